@@ -1,0 +1,81 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+
+#include "platform/scene.h"
+
+namespace cb {
+
+void AudioSource::play() {
+    position = 0;
+    playing_ = clip.get() != nullptr;
+    paused_ = false;
+}
+
+void AudioSource::pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::unPause() { paused_ = false; }
+
+void AudioSource::stop() {
+    playing_ = false;
+    paused_ = false;
+    position = 0;
+}
+
+void AudioSource::playOneShot(Ref<AudioClip> shot, float volumeScale) {
+    if (shot) oneShots.push_back({shot, volumeScale, 0.0});
+}
+
+void AudioSource::advance(float seconds) {
+    if (playing_ && !paused_) {
+        if (const AudioClip* c = clip.get()) {
+            position += double(seconds) * c->sampleRate * pitch;
+            if (position >= double(c->samples.size())) {
+                if (loop && !c->samples.empty())
+                    position = std::fmod(position, double(c->samples.size()));
+                else
+                    stop();
+            }
+        }
+    }
+    for (OneShot& s : oneShots)
+        if (const AudioClip* c = s.clip.get()) s.position += double(seconds) * c->sampleRate * pitch;
+    std::erase_if(oneShots, [](const OneShot& s) {
+        const AudioClip* c = s.clip.get();
+        return !c || s.position >= double(c->samples.size());
+    });
+}
+
+void AudioSource::inspect(Inspector& in) {
+    in("clip", clip);
+    in("volume", volume);
+    in("pitch", pitch);
+    in("loop", loop);
+}
+
+void AudioSource::onEnable() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() {
+    stop();
+    oneShots.clear();
+}
+
+namespace {
+
+class NullAudio final : public AudioOutput {
+public:
+    void update(Scene* scene, float dt) override {
+        if (!scene) return;
+        for (AudioSource* s : scene->findAll<AudioSource>()) s->advance(dt);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> makeNullAudio() { return std::make_unique<NullAudio>(); }
+
+}  // namespace cb

@@ -1,0 +1,39 @@
+#include "platform/component.h"
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace cb {
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+const OperationTable& Component::operations() const {
+    static const OperationTable none;
+    return none;
+}
+
+Scene& Component::scene() const { return owner_->scene(); }
+Engine& Component::engine() const { return owner_->scene().engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    owner_->scene().onComponentEnabled(*this, enabled);
+}
+
+bool Component::isActiveAndEnabled() const { return live_ && !dead_; }
+
+CallResult Component::call(std::string_view operation, std::span<const Value> args) {
+    const OperationTable::Entry* entry = operations().find(operation);
+    if (!entry) return CallResult::unknownOperation;
+    return entry->invoke(*this, args) ? CallResult::ok : CallResult::badArguments;
+}
+
+void Component::invoke(std::string_view operation, float seconds) {
+    Engine& e = engine();
+    e.delayed().schedule(*this, std::string(operation), e.clock().time + seconds);
+}
+
+std::string Component::displayName() const { return owner_ ? owner_->name() : std::string(); }
+
+}  // namespace cb

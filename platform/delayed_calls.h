@@ -1,0 +1,42 @@
+// Delayed calls by name: run a component's operation (or destroy an object) once,
+// after some seconds of game time. Calls run in due-time order, ties in the order
+// they were scheduled; a call whose target is gone is dropped.
+#pragma once
+
+#include <cstdint>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace cb {
+
+class Component;
+class GameObject;
+
+class DelayedCalls {
+public:
+    void schedule(Component& target, std::string operation, float dueTime);
+    void scheduleDestroy(GameObject& target, float dueTime);
+    // Runs every call due at `now` that was scheduled before this run began; calls
+    // scheduled while it runs wait for the next frame.
+    void runDue(float now);
+    void clear();
+    size_t pending() const { return queue_.size(); }
+    // Whether a call of this name is pending on the target (automation, tests).
+    bool isScheduled(const Component& target, std::string_view operation) const;
+
+private:
+    struct Call {
+        float due;
+        uint64_t sequence;
+        ObjectId target;
+        std::string operation;  // empty: destroy the target object
+        bool operator>(const Call& o) const { return due != o.due ? due > o.due : sequence > o.sequence; }
+    };
+    std::priority_queue<Call, std::vector<Call>, std::greater<Call>> queue_;
+    uint64_t nextSequence_ = 0;
+};
+
+}  // namespace cb

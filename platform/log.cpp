@@ -1,0 +1,23 @@
+#include "platform/log.h"
+
+#include <algorithm>
+
+namespace cb {
+
+void Log::write(std::string_view line) {
+    // Keep the history bounded: long soaks log a line per passenger.
+    if (history_.size() >= 4096) history_.erase(history_.begin(), history_.begin() + 2048);
+    history_.emplace_back(line);
+    for (auto& [id, sink] : sinks_) sink(line);
+}
+
+int Log::addSink(Sink sink) {
+    sinks_.emplace_back(nextId_, std::move(sink));
+    return nextId_++;
+}
+
+void Log::removeSink(int id) {
+    sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [id](auto& s) { return s.first == id; }), sinks_.end());
+}
+
+}  // namespace cb

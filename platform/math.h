@@ -1,0 +1,35 @@
+// Vector, rotation and colour types of the engine, and the Euler-angle convention.
+//
+// Angles are degrees. Euler angles (x, y, z) apply z first, then x, then y
+// (q = qy * qx * qz), y up, forward +z: a yaw of 90 degrees faces +x. The numbers
+// are the same as those of a left-handed engine using this convention.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/glm.hpp>
+
+namespace cb {
+
+using Vec3 = glm::vec3;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+struct Color {
+    float r = 0, g = 0, b = 0, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+inline constexpr float kDegToRad = 0.017453292f;
+
+// Rotation from Euler angles in degrees.
+Quat fromEuler(Vec3 degrees);
+// Euler angles in degrees, each in [0, 360).
+Vec3 toEuler(Quat q);
+// Rotation whose forward (+z) axis points along `forward`, keeping `up` as close as possible.
+Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
+
+inline Vec3 forwardOf(Quat q) { return q * Vec3(0, 0, 1); }
+inline Vec3 rightOf(Quat q) { return q * Vec3(1, 0, 0); }
+inline Vec3 upOf(Quat q) { return q * Vec3(0, 1, 0); }
+
+}  // namespace cb

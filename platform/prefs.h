@@ -1,0 +1,40 @@
+// The preferences store: a persistent key-value store of 32-bit integers, 32-bit
+// floats and strings with has-key and delete. An absent key, or a key read with a
+// getter of another type, reads as the getter's zero value (0, 0.0, "").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cb {
+
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+};
+
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+    virtual bool hasKey(std::string_view key) = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    virtual int32_t getInt(std::string_view key) = 0;
+    virtual float getFloat(std::string_view key) = 0;
+    virtual std::string getString(std::string_view key) = 0;
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    // Every key, sorted by key.
+    virtual std::vector<PrefEntry> entries() = 0;
+};
+
+// For unit tests: nothing persists.
+std::unique_ptr<PrefsStore> makeMemoryPrefs();
+
+}  // namespace cb

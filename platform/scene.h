@@ -1,0 +1,119 @@
+// A loaded scene: owns its objects, templates and physics world, and runs the
+// lifecycle hooks of their components in the order component.h describes.
+//
+// Structural changes while hooks run are safe: new objects join the lists at once
+// (their on-start comes before their first frame hook), destruction is deferred to
+// the end of the frame, and references to destroyed objects read as null.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/render.h"
+
+namespace cb {
+
+class Engine;
+class Component;
+class PhysicsWorld;
+
+class Scene {
+public:
+    Scene(Engine& engine, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    int buildIndex() const { return buildIndex_; }
+    bool live() const { return live_; }
+
+    // A new object, active, at the top level or under `parent`.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // A template: kept out of the live scene (no hooks, not found by tag or type),
+    // copied by instantiate. Children created under it belong to the template.
+    GameObject& createTemplate(std::string name);
+    // A copy of `original` and its whole subtree. References inside the copied
+    // subtree are remapped to the copies; references outside it are kept.
+    GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Destroys the object and its subtree at the end of the frame, or after
+    // `delaySeconds` of game time (the earliest scheduled time wins).
+    void destroy(GameObject& object, float delaySeconds = 0);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return objects_.size(); }
+    // Active objects with this tag, in creation order.
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    GameObject* findFirstWithTag(std::string_view tag) const;
+    // Active (in hierarchy) and enabled components by type, in creation order.
+    template <class T>
+    std::vector<T*> findAll() const;
+    template <class T>
+    T* findFirst() const;
+    Component* findFirstByTypeName(std::string_view typeName) const;
+    size_t countByTypeName(std::string_view typeName) const;
+    // Every component of every live object, in creation order (dead ones skipped by callers).
+    const std::vector<Component*>& components() const { return components_; }
+
+    RenderSettings& renderSettings() { return renderSettings_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    // Frame phases, run by Engine::frame.
+    void goLive();
+    void runPendingStarts();
+    void fixedUpdate();
+    void update();
+    void lateUpdate();
+    void flushDestroyed();
+    void destroyAll();
+
+    // Called by GameObject/Component when their state changes.
+    void onAttached(Component& component);
+    void onActivated(GameObject& root);
+    void onDeactivated(GameObject& root);
+    void onComponentEnabled(Component& component, bool enabled);
+
+private:
+    friend class GameObject;
+    GameObject& newObject(std::string name, GameObject* parent, bool asTemplate);
+    GameObject& copySubtree(const GameObject& source, GameObject* parent, Remap& remap,
+                            std::vector<GameObject*>& created);
+    void enable(Component& component);
+    void disable(Component& component);
+    void destroyNow(GameObject& object);
+    template <class F>
+    void eachRunnable(F&& f);
+
+    Engine& engine_;
+    int buildIndex_;
+    bool live_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    bool componentsDirty_ = false;
+    RenderSettings renderSettings_;
+    std::unique_ptr<PhysicsWorld> physics_;
+};
+
+template <class T>
+std::vector<T*> Scene::findAll() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Scene::findFirst() const {
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+}  // namespace cb
