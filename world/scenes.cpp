@@ -1,13 +1,20 @@
 #include "world/scenes.h"
 
 #include "platform/engine.h"
-#include "platform/scene.h"
+#include "world/scene_builders.h"
 
 namespace cb {
 
 void registerGameScenes(Engine& engine) {
-    for (int index = kSceneBootstrap; index <= kSceneCareer; ++index)
-        engine.registerScene(index, [](Scene&) {});
+    engine.registerScene(kSceneBootstrap, buildBootstrapScene);
+    engine.registerScene(kSceneMainMenu, buildMainMenuScene);
+    engine.registerScene(kSceneLoading, buildLoadingScene);
+    engine.registerScene(kSceneDriving, buildDrivingScene);
+    engine.registerScene(kSceneGarage, buildGarageScene);
+    engine.registerScene(kSceneCareer, buildCareerScene);
+    engine.registerScene(kFixtureTestGround, buildTestGroundScene);
+    engine.registerScene(kFixtureOneStop, buildOneStopScene);
+    engine.registerScene(kFixtureTrafficLoop, buildTrafficLoopScene);
 }
 
 }  // namespace cb
