@@ -1,0 +1,163 @@
+// The player bus: drive model and instruments, cab controls, cameras and map, and
+// its reactions at stops, red lights and collisions.
+//
+// One per bus model in the driving scene; the trip setup switches on the chosen
+// one, whose on-load publishes it as the live bus (`player`). Fields are listed in
+// declaration order; "scene" fields are set by the bus builder in world/.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace cb {
+
+class PlayerAudio;
+
+// One axle: its two physics wheels and what they take.
+struct AxleInfo {
+    Ref<WheelCollider> leftWheel;
+    Ref<WheelCollider> rightWheel;
+    bool motor = false;     // carried with the axle; every axle receives motor torque
+    bool steering = false;  // the wheels take the steer angle
+    bool brake = false;     // carried with the axle; every axle receives brake torque
+
+    void inspect(Inspector& in) {
+        in("leftWheel", leftWheel);
+        in("rightWheel", rightWheel);
+        in("motor", motor);
+        in("steering", steering);
+        in("brake", brake);
+    }
+};
+
+class SimpleCarController final : public Component {
+    CB_COMPONENT(SimpleCarController)
+public:
+    enum class Sinyaller : int32_t { hepsikapali = 0, solacik = 1, sagacik = 2, dortluacik = 3 };
+
+    // The scene object of the live bus, set on load and never cleared.
+    static Ref<GameObject> player;
+
+    Ref<PlayerAudio> ses;
+    std::vector<AxleInfo> axleInfos;
+    float maxMotorTorque = 0;    // N·m; set to hizTorque by Gaz, read by nothing
+    float maxSteeringAngle = 0;  // degrees of road-wheel lock
+    float maxBrakeTorque = 0;    // N·m currently commanded (0 or frenTorque)
+    float hizTorque = 0;         // N·m per wheel at gear factor 1
+    float frenTorque = 0;        // N·m per wheel while the brake pedal is held
+    float maxHiz = 0;            // carried, never consulted
+    float vites = 2.5f;          // gear factor: 2.5 until the first gear change, then 2 in D, -1 in R
+    float hiz = 0;               // read-out speed: 5 x metres per second
+    Ref<Rigidbody> rg;
+    Sinyaller Sinyal = Sinyaller::hepsikapali;
+    RefList<MeshRenderer> solSinyal;
+    RefList<MeshRenderer> sagSinyal;
+    RefList<MeshRenderer> onFarlar;
+    RefList<MeshRenderer> arkaFarlar;
+    RefList<MeshRenderer> geriSinyal;
+    RefList<GameObject> solkapilar;
+    RefList<GameObject> sagkapilar;
+    Ref<GameObject> Direksiyon;
+    Ref<GameObject> OkKontrol;
+    Ref<GameObject> YonDireksiyon;
+    Ref<GameObject> Silecek;
+    Ref<Material> brakelightOn, brakelightOff;
+    Ref<Material> headlightOn, headlightOff;
+    Ref<Material> lrsignalOn, lrsignalOff;
+    bool HeadLightsOn = false;
+    bool IcCam = false;
+    bool Aynalar = true;
+    bool vitesgecis = true;  // true = D, false = R
+    bool silecekler = false;
+    Ref<Light> OnIsik;
+    Ref<Button> KapiButton;
+    Ref<Text> hiztext;
+    Ref<Text> UyariText;
+    Ref<Text> vitesText;
+    Ref<GameObject> ibre;
+    Ref<GameObject> ibre2;
+    Ref<GameObject> UyariPanel;
+    Ref<GameObject> BigMapPanel;
+    RefList<GameObject> koltuklar;   // seat anchors, in seat order
+    RefList<GameObject> binmisyolcu; // seated figures, in boarding order
+    Ref<GameObject> oturanyolcuf;    // template
+    Ref<GameObject> oturanyolcum;    // template
+    Ref<GameObject> Camera;
+    Ref<GameObject> IcCamera;
+    Ref<GameObject> Navcam;
+    Ref<GameObject> AynaCam;
+    RefList<GameObject> inenyolcular;  // templates
+    Ref<GameObject> inmehedef;
+    Ref<GameObject> target;
+    Ref<GameObject> looktarget;
+    int32_t inecekyolcusayisi = 0;
+    bool durakta = false;
+    bool inebilir = false;
+    bool kapilar = false;
+    Vec3 eskipozisyon{0, 0, 0};
+    Vec3 eskitarget{0, 0, 0};
+    Quat eskirotation{1, 0, 0, 0};
+    std::vector<std::string> dil;
+    std::vector<std::string> tr, en, ru;
+
+    SimpleCarController();
+
+    void inspect(Inspector& in) override;
+    const OperationTable& operations() const override;
+
+    void onLoad() override;
+    void onStart() override;
+    void fixedUpdate() override;
+    void lateUpdate() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+    void onCollisionEnter(const Collision& collision) override;
+
+    // Drive model.
+    void ApplyLocalPositionToVisuals(WheelCollider& wheel);
+    void Gaz();
+    void GazdanCek();
+    void Fren();
+    void FrendenCek();
+    void vitesdegis();
+    // Cab controls.
+    void OnFarlar();
+    void SolSinyal();
+    void SagSinyal();
+    void DortluSinyal();
+    void KapiAc();
+    void KapiButtonAc();
+    void SilecekAc();
+    void KornaCal();
+    void KornaBirak();
+    // Cameras and map.
+    void AnaKamera();
+    void AynaAc();
+    void GeriKameraAc();
+    void SolKameraAc();
+    void SagKameraAc();
+    void SolArkaKameraAc();
+    void SagArkaKameraAc();
+    void SagSolGeriKameraKapat();
+    void BigMap();
+    void MapKapat();
+    void SagaGit();
+    void SolaGit();
+    void YukariGit();
+    void AsagiGit();
+    // Stops, passengers and warnings.
+    void YolcuOturtf();
+    void YolcuOturtm();
+    void YolcuIndir();
+    void YolcuIndirSon();
+    void UyariKapat();
+    void dilAyar();
+};
+
+}  // namespace cb
