@@ -1,11 +1,9 @@
-// Placeholder fixture builders; each owner replaces its own.
+// Placeholder fixture builder; its owner replaces it.
 #include "platform/scene.h"
 #include "world/scene_builders.h"
 
 namespace cb {
 
-void buildTestGroundScene(Scene&) {}
-void buildOneStopScene(Scene&) {}
 void buildTrafficLoopScene(Scene&) {}
 
 }  // namespace cb

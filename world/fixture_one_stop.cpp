@@ -1,0 +1,9 @@
+// Placeholder fixture builder; its owner replaces it.
+#include "platform/scene.h"
+#include "world/scene_builders.h"
+
+namespace cb {
+
+void buildOneStopScene(Scene&) {}
+
+}  // namespace cb
