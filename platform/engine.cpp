@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include "platform/ads.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -51,6 +52,7 @@ void Engine::frame(float dt) {
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
     for (auto& task : posted) task();
+    if (ads_) ads_->tick(dt);
 
     if (scene_) {
         Scene& s = *scene_;
