@@ -86,6 +86,16 @@ private:
     State state_ = State::Empty;
 };
 
+// The three advert unit ids and the banner keyword, from the settings file at
+// start-up. Screen components copy them into their unit-id fields at construction.
+struct AdUnits {
+    std::string banner = "citybus-banner";
+    std::string interstitial = "citybus-interstitial";
+    std::string rewarded = "citybus-rewarded";
+    std::string bannerKeyword = "bus";
+};
+AdUnits& adUnits();
+
 using AdvertPtr = std::shared_ptr<Advert>;
 using BannerPtr = std::shared_ptr<BannerView>;
 // (advert or nothing, error or nothing)
