@@ -1,13 +1,59 @@
+// The citybus executable: parses the command line, sets up the engine with the
+// player's profile store and log, and hands over to the chosen run mode.
 #include <cstdio>
+#include <iostream>
 
+#include "app/options.h"
+#include "app/script_runner.h"
+#include "app/window_mode.h"
 #include "platform/engine.h"
 #include "world/scenes.h"
 
-int main() {
-    cb::Engine engine(cb::EngineConfig{}, cb::makeMemoryPrefs());
+namespace {
+
+constexpr int kUsageError = 2;
+
+int notAvailable(const char* mode) {
+    std::fprintf(stderr, "citybus: %s is not available yet in this build\n", mode);
+    return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const cb::Options options = cb::parseOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "citybus: %s\n", options.error.c_str());
+        return kUsageError;
+    }
+    if (options.help) {
+        std::fputs(cb::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("citybus %s\n", CITYBUS_VERSION);
+        return 0;
+    }
+    if (options.checkWorld) return notAvailable("--check-world");
+    if (options.autopilot) return notAvailable("--autopilot");
+    if (!options.screenshot.empty() && options.headless) {
+        std::fputs("citybus: --screenshot needs a window; drop --headless\n", stderr);
+        return kUsageError;
+    }
+    if (options.headless && options.script.empty()) {
+        std::fputs("citybus: --headless runs a script: citybus --headless --script FILE\n", stderr);
+        return kUsageError;
+    }
+
+    cb::EngineConfig config;
+    config.headless = options.headless || !options.script.empty();
+    config.seed = options.seed;
+    cb::Engine engine(config, cb::makeMemoryPrefs());
     cb::registerGameScenes(engine);
-    engine.loadScene(cb::kSceneBootstrap);
-    engine.runFrames(10);
-    std::puts("citybus");
-    return 0;
+
+    if (!options.script.empty()) {
+        cb::ScriptRunner runner(engine, std::cout, std::cerr);
+        return runner.runFile(options.script);
+    }
+    return cb::runWindowed(engine, options);
 }

@@ -1,0 +1,418 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/inspect.h"
+#include "platform/number_text.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace cb {
+
+namespace {
+
+// Why a line stopped the run: the status and the message after "FILE:LINE: ".
+struct ScriptFailure {
+    int status;
+    std::string message;
+};
+
+[[noreturn]] void bad(std::string message) { throw ScriptFailure{ScriptRunner::kBadScript, std::move(message)}; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// A word of a command line; quoted words keep their spaces and lose their quotes.
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+std::vector<Word> splitWords(std::string_view line) {
+    std::vector<Word> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        Word w;
+        if (line[i] == '"') {
+            w.quoted = true;
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                w.text += line[i];
+            }
+            if (i >= line.size()) bad("unterminated quoted text");
+            ++i;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') w.text += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+// The text after the first `skip` words of the line, as written (for values with spaces).
+std::string_view restAfter(std::string_view line, size_t skip) {
+    line = trim(line);
+    for (size_t n = 0; n < skip; ++n) {
+        const size_t space = line.find_first_of(" \t");
+        line = space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
+    }
+    return line;
+}
+
+bool toInt(std::string_view text, int& out) { return parseValue(text, out); }
+
+bool toFloat(std::string_view text, float& out) { return parseValue(text, out); }
+
+std::string unquote(std::string_view text) {
+    std::string out;
+    parseValue(text, out);
+    return out;
+}
+
+Scene& liveScene(Engine& engine) {
+    if (!engine.scene()) bad("no scene is loaded (start the script with 'scene N')");
+    return *engine.scene();
+}
+
+// The root of a path: the first active instance of a component type.
+class ComponentRoot final : public Node {
+public:
+    explicit ComponentRoot(Component& c) : id_(c.id()) {}
+    std::optional<std::string> print() const override { return objectDisplayName(Object::find(id_)); }
+    NodePtr member(std::string_view name) override {
+        Object* o = Object::find(id_);
+        return o ? objectMember(*o, name) : nullptr;
+    }
+    Object* target() const override { return Object::find(id_); }
+
+private:
+    ObjectId id_;
+};
+
+// Resolves "Type.field[2].member" to the node it names.
+NodePtr resolvePath(Engine& engine, std::string_view path) {
+    size_t i = path.find_first_of(".[");
+    const std::string typeName(path.substr(0, i));
+    if (typeName.empty()) bad("'" + std::string(path) + "' does not start with a component type");
+    Component* c = liveScene(engine).findFirstByTypeName(typeName);
+    if (!c) bad("no active " + typeName + " in the scene");
+    NodePtr node = std::make_unique<ComponentRoot>(*c);
+    std::string walked = typeName;
+    while (i < path.size()) {
+        NodePtr next;
+        std::string step;
+        if (path[i] == '.') {
+            const size_t end = path.find_first_of(".[", i + 1);
+            step = std::string(path.substr(i + 1, end - i - 1));
+            if (step.empty()) bad("empty field name after '" + walked + "'");
+            next = node->member(step);
+            if (!next) {
+                if (node->print() == "null") bad(walked + " is null, so it has no '" + step + "'");
+                bad(walked + " has no field '" + step + "'");
+            }
+            walked += "." + step;
+            i = end;
+        } else {
+            const size_t close = path.find(']', i);
+            if (close == std::string_view::npos) bad("missing ']' in '" + std::string(path) + "'");
+            int index = 0;
+            const std::string_view digits = path.substr(i + 1, close - i - 1);
+            if (!toInt(digits, index) || index < 0) bad("bad index '" + std::string(digits) + "' after " + walked);
+            const auto n = node->count();
+            if (!n) bad(walked + " is not a list");
+            next = node->element(size_t(index));
+            if (!next)
+                bad("index " + std::to_string(index) + " is outside " + walked + " (" + std::to_string(*n) +
+                    " entries)");
+            walked += "[" + std::string(digits) + "]";
+            i = close + 1;
+        }
+        node = std::move(next);
+    }
+    return node;
+}
+
+std::string printNode(const Node& node, std::string_view path) {
+    auto text = node.print();
+    if (!text) bad(std::string(path) + " has no printable value (try .count or [i])");
+    return *text;
+}
+
+template <class T>
+T& uiTarget(Engine& engine, std::string_view path, const char* kind) {
+    NodePtr node = resolvePath(engine, path);
+    Object* o = node->target();
+    if (!o) bad(std::string(path) + " does not refer to a " + kind);
+    T* t = dynamic_cast<T*>(o);
+    if (!t) {
+        if (auto* c = dynamic_cast<Component*>(o)) t = c->gameObject().getComponent<T>();
+        if (auto* g = dynamic_cast<GameObject*>(o)) t = g->getComponent<T>();
+    }
+    if (!t) bad(std::string(path) + " does not refer to a " + kind);
+    return *t;
+}
+
+std::string prefText(const PrefValue& v) {
+    if (auto* i = std::get_if<int32_t>(&v)) return "int " + numberText(*i);
+    if (auto* f = std::get_if<float>(&v)) return "float " + numberText(*f);
+    return "string " + printValue(std::get<std::string>(v));
+}
+
+// What `prefs KEY` reads: the stored entry, or "absent".
+std::string prefQuery(Engine& engine, std::string_view key) {
+    for (const PrefEntry& e : engine.prefs().entries())
+        if (e.key == key) return prefText(e.value);
+    return "absent";
+}
+
+std::map<std::string, ScriptRunner::Command>& extraCommands() {
+    static std::map<std::string, ScriptRunner::Command> commands;
+    return commands;
+}
+
+void needWords(const std::vector<Word>& w, size_t n, const char* usage) {
+    if (w.size() != n) bad(std::string("usage: ") + usage);
+}
+
+Value callArgument(const Word& w) {
+    if (w.quoted) return w.text;
+    int i = 0;
+    if (toInt(w.text, i)) return i;
+    float f = 0;
+    if (toFloat(w.text, f)) return f;
+    return w.text;
+}
+
+// The live bus: the active object tagged "Player".
+void teleportBus(Engine& engine, float x, float z, float yawDegrees) {
+    Scene& scene = liveScene(engine);
+    GameObject* bus = scene.findFirstWithTag("Player");
+    if (!bus) bad("teleport: no live bus (no active object tagged \"Player\")");
+    // Find the ground below, looking past trigger volumes and the bus itself.
+    float groundY = 0;
+    Vec3 origin(x, 500.0f, z);
+    RaycastHit hit;
+    for (int tries = 0; tries < 16 && scene.physics().raycast(origin, Vec3(0, -1, 0), 1000.0f, hit); ++tries) {
+        const bool ownPart = hit.collider && hit.collider->attachedRigidbody() == bus->getComponent<Rigidbody>() &&
+                             bus->getComponent<Rigidbody>();
+        if (hit.collider && !hit.collider->isTrigger && !ownPart) {
+            groundY = hit.point.y;
+            break;
+        }
+        origin = hit.point - Vec3(0, 0.01f, 0);
+    }
+    const Vec3 position(x, groundY, z);
+    const Quat rotation = fromEuler(Vec3(0, yawDegrees, 0));
+    if (auto* body = bus->getComponent<Rigidbody>())
+        body->teleport(position, rotation);
+    else
+        bus->setPositionAndRotation(position, rotation);
+}
+
+}  // namespace
+
+void ScriptRunner::addCommand(std::string name, Command command) {
+    extraCommands()[std::move(name)] = std::move(command);
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err)
+    : engine_(engine), out_(out), err_(err) {
+    logSink_ = engine_.log().addSink([this](std::string_view line) {
+        out_ << "log: " << line << '\n';
+        logSinceExpect_.emplace_back(line);
+    });
+}
+
+ScriptRunner::~ScriptRunner() { engine_.log().removeSink(logSink_); }
+
+int ScriptRunner::runFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        err_ << path << ": cannot read the script\n";
+        return kBadScript;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return runText(text.str(), path);
+}
+
+int ScriptRunner::runText(std::string_view text, const std::string& name) {
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        try {
+            runLine(line);
+        } catch (const ScriptFailure& failure) {
+            out_.flush();
+            err_ << name << ":" << lineNumber << ": " << failure.message << '\n';
+            return failure.status;
+        }
+    }
+    out_.flush();
+    return kPassed;
+}
+
+void ScriptRunner::runLine(std::string_view raw) {
+    const std::string_view line = trim(raw);
+    if (line.empty() || line.front() == '#') return;
+    const std::vector<Word> w = splitWords(line);
+    const std::string& cmd = w[0].text;
+    Engine& e = engine_;
+
+    if (cmd == "scene") {
+        needWords(w, 2, "scene N");
+        int index = 0;
+        if (!toInt(w[1].text, index) || !e.hasScene(index)) bad("no scene with build index '" + w[1].text + "'");
+        e.loadScene(index);
+        // One frame, so the scene's on-start steps (and its 0 s delayed calls) have run.
+        e.runFrames(1);
+    } else if (cmd == "frames") {
+        needWords(w, 2, "frames N");
+        int n = 0;
+        if (!toInt(w[1].text, n) || n < 0) bad("frames takes a whole number of frames, not '" + w[1].text + "'");
+        e.runFrames(n);
+    } else if (cmd == "seconds") {
+        needWords(w, 2, "seconds S");
+        float s = 0;
+        if (!toFloat(w[1].text, s) || !(s >= 0) || s > 1e6f) bad("seconds takes a number of seconds, not '" + w[1].text + "'");
+        // Frame time, unscaled: the frames that cover S seconds, whatever the time scale.
+        e.runFrames(int(std::ceil(s / e.config().frameSeconds - 1e-3f)));
+    } else if (cmd == "call") {
+        if (w.size() < 2) bad("usage: call Component.Operation [args]");
+        const size_t dot = w[1].text.find('.');
+        if (dot == std::string::npos) bad("call needs Component.Operation, not '" + w[1].text + "'");
+        const std::string type = w[1].text.substr(0, dot), op = w[1].text.substr(dot + 1);
+        Component* c = liveScene(e).findFirstByTypeName(type);
+        if (!c) bad("no active " + type + " in the scene");
+        std::vector<Value> args;
+        for (size_t i = 2; i < w.size(); ++i) args.push_back(callArgument(w[i]));
+        const CallResult r = c->call(op, args);
+        if (r == CallResult::unknownOperation) bad(type + " has no operation '" + op + "'");
+        if (r == CallResult::badArguments) bad("arguments do not fit " + type + "." + op);
+    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
+        needWords(w, 2, "click|press|release Component.field");
+        Button& b = uiTarget<Button>(e, w[1].text, "button");
+        if (cmd == "click") b.click();
+        else if (cmd == "press") b.press();
+        else b.release();
+    } else if (cmd == "select") {
+        needWords(w, 3, "select Component.field N");
+        int n = 0;
+        if (!toInt(w[2].text, n)) bad("select takes an entry number, not '" + w[2].text + "'");
+        ListBox& list = uiTarget<ListBox>(e, w[1].text, "list");
+        if (!list.select(n))
+            bad("entry " + w[2].text + " is outside the list (" + std::to_string(list.options.size()) + " entries)");
+    } else if (cmd == "slide") {
+        needWords(w, 3, "slide Component.field V");
+        float v = 0;
+        if (!toFloat(w[2].text, v)) bad("slide takes a number, not '" + w[2].text + "'");
+        uiTarget<Slider>(e, w[1].text, "slider").setValue(v);
+    } else if (cmd == "set") {
+        if (w.size() < 3) bad("usage: set Component.field VALUE");
+        NodePtr node = resolvePath(e, w[1].text);
+        const std::string_view value = restAfter(line, 2);
+        if (!node->assign(value)) bad("cannot set " + w[1].text + " to '" + std::string(value) + "'");
+    } else if (cmd == "key") {
+        needWords(w, 2, "key NAME");
+        auto key = keyFromName(w[1].text);
+        if (!key) bad("unknown key '" + w[1].text + "'");
+        // A tap: down in the next frame, released at the end of it.
+        e.input().queueKeyDown(*key);
+        e.input().queueKeyUp(*key);
+    } else if (cmd == "axis") {
+        needWords(w, 3, "axis Horizontal V");
+        float v = 0;
+        if (w[1].text != "Horizontal") bad("unknown axis '" + w[1].text + "' (the game has \"Horizontal\")");
+        if (!toFloat(w[2].text, v) || v < -1 || v > 1) bad("axis takes a number from -1 to 1, not '" + w[2].text + "'");
+        e.input().setAxis(w[1].text, v);
+    } else if (cmd == "prefs") {
+        if (w.size() < 2) bad("usage: prefs set|delete|dump ...");
+        PrefsStore& p = e.prefs();
+        if (w[1].text == "dump") {
+            needWords(w, 2, "prefs dump");
+            for (const PrefEntry& entry : p.entries()) out_ << entry.key << " = " << prefText(entry.value) << '\n';
+        } else if (w[1].text == "delete") {
+            needWords(w, 3, "prefs delete KEY");
+            p.deleteKey(w[2].text);
+        } else if (w[1].text == "set") {
+            if (w.size() < 5) bad("usage: prefs set int|float|string KEY VALUE");
+            const std::string& type = w[2].text;
+            const std::string& key = w[3].text;
+            const std::string_view value = restAfter(line, 4);
+            int i = 0;
+            float f = 0;
+            if (type == "int" && toInt(value, i)) p.setInt(key, i);
+            else if (type == "float" && toFloat(value, f)) p.setFloat(key, f);
+            else if (type == "string") p.setString(key, unquote(value));
+            else if (type == "int" || type == "float") bad("'" + std::string(value) + "' is not a " + type);
+            else bad("prefs set takes int, float or string, not '" + type + "'");
+        } else {
+            bad("prefs takes set, delete or dump, not '" + w[1].text + "'");
+        }
+    } else if (cmd == "print") {
+        needWords(w, 2, "print PATH");
+        out_ << w[1].text << " = " << printNode(*resolvePath(e, w[1].text), w[1].text) << '\n';
+    } else if (cmd == "count") {
+        needWords(w, 2, "count Component");
+        out_ << "count " << w[1].text << " = " << liveScene(e).countByTypeName(w[1].text) << '\n';
+    } else if (cmd == "list") {
+        needWords(w, 2, "list TAG");
+        for (GameObject* g : liveScene(e).findWithTag(w[1].text))
+            out_ << w[1].text << ' ' << printValue(g->position()) << ' ' << printValue(g->eulerAngles()) << '\n';
+    } else if (cmd == "teleport") {
+        needWords(w, 4, "teleport X Z YAW");
+        float x = 0, z = 0, yaw = 0;
+        if (!toFloat(w[1].text, x) || !toFloat(w[2].text, z) || !toFloat(w[3].text, yaw))
+            bad("teleport takes three numbers: X Z YAW");
+        teleportBus(e, x, z, yaw);
+    } else if (cmd == "expect") {
+        const size_t eq = line.find(" = ");
+        if (eq == std::string_view::npos || w.size() < 4) bad("usage: expect PATH = VALUE");
+        const std::string_view query = trim(line.substr(6, eq - 6));
+        const std::string expected(trim(line.substr(eq + 3)));
+        std::string actual;
+        if (query.starts_with("count ")) {
+            actual = std::to_string(liveScene(e).countByTypeName(trim(query.substr(6))));
+        } else if (query.starts_with("prefs ")) {
+            actual = prefQuery(e, trim(query.substr(6)));
+        } else {
+            actual = printNode(*resolvePath(e, query), query);
+        }
+        if (actual != expected)
+            throw ScriptFailure{kExpectationFailed, "expected " + expected + ", got " + actual};
+    } else if (cmd == "expect-log") {
+        const std::string expected(restAfter(line, 1));
+        if (expected.empty()) bad("usage: expect-log TEXT");
+        bool seen = false;
+        for (const std::string& l : logSinceExpect_) seen = seen || l == expected;
+        logSinceExpect_.clear();
+        if (!seen) throw ScriptFailure{kExpectationFailed, "expected the log line '" + expected + "', not written"};
+    } else if (auto it = extraCommands().find(cmd); it != extraCommands().end()) {
+        std::vector<std::string> args;
+        for (size_t i = 1; i < w.size(); ++i) args.push_back(w[i].text);
+        if (std::string error = it->second(e, args, out_); !error.empty()) bad(error);
+    } else if (cmd == "ads") {
+        bad("ads: the simulated ads provider is not available yet");
+    } else {
+        bad("unknown command '" + cmd + "'");
+    }
+}
+
+}  // namespace cb
