@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "app/window_mode.h"
+#include "platform/data_folder.h"
 #include "platform/engine.h"
 #include "world/scenes.h"
 
@@ -45,15 +46,31 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
+    const cb::DataFolder folder = cb::prepareDataFolder(options.profileDir);
+    if (folder.path.empty()) {
+        std::fprintf(stderr, "citybus: %s\n", folder.error.c_str());
+        return 1;
+    }
+    cb::PrefsOpenResult prefs = cb::openSqlitePrefs(folder.path);
+    if (!prefs.store) {
+        std::fprintf(stderr, "citybus: %s\n", prefs.error.c_str());
+        return 1;
+    }
+    if (!prefs.warning.empty()) std::fprintf(stderr, "citybus: %s\n", prefs.warning.c_str());
+
     cb::EngineConfig config;
     config.headless = options.headless || !options.script.empty();
     config.seed = options.seed;
-    cb::Engine engine(config, cb::makeMemoryPrefs());
+    cb::Engine engine(config, std::move(prefs.store));
     cb::registerGameScenes(engine);
+    cb::LogFile logFile(engine.log(), folder.path + "/citybus.log");
+    if (!prefs.warning.empty()) engine.log().write(prefs.warning);
 
     if (!options.script.empty()) {
+        // Scripts echo the log to stdout, in order with their own output.
         cb::ScriptRunner runner(engine, std::cout, std::cerr);
         return runner.runFile(options.script);
     }
+    cb::LogToStderr logToStderr(engine.log());
     return cb::runWindowed(engine, options);
 }

@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace cb {
 
@@ -19,5 +20,23 @@ int Log::addSink(Sink sink) {
 void Log::removeSink(int id) {
     sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [id](auto& s) { return s.first == id; }), sinks_.end());
 }
+
+LogFile::LogFile(Log& log, const std::string& path) : log_(log), file_(path, std::ios::app) {
+    if (file_)
+        sink_ = log_.addSink([this](std::string_view line) { file_ << line << std::endl; });
+}
+
+LogFile::~LogFile() {
+    if (sink_) log_.removeSink(sink_);
+}
+
+LogToStderr::LogToStderr(Log& log) : log_(log) {
+    sink_ = log_.addSink([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    });
+}
+
+LogToStderr::~LogToStderr() { log_.removeSink(sink_); }
 
 }  // namespace cb

@@ -3,6 +3,7 @@
 // exactly as the game defines them; engine lines carry an area tag ("PREFS: ").
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,35 @@ private:
     std::vector<std::pair<int, Sink>> sinks_;
     std::vector<std::string> history_;
     int nextId_ = 1;
+};
+
+// Copies every line to a file (appending, flushed per line so a crash keeps it)
+// for as long as it lives.
+class LogFile {
+public:
+    LogFile(Log& log, const std::string& path);
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    bool ok() const { return bool(file_); }
+
+private:
+    Log& log_;
+    std::ofstream file_;
+    int sink_ = 0;
+};
+
+// Copies every line to stderr while it lives.
+class LogToStderr {
+public:
+    explicit LogToStderr(Log& log);
+    ~LogToStderr();
+    LogToStderr(const LogToStderr&) = delete;
+    LogToStderr& operator=(const LogToStderr&) = delete;
+
+private:
+    Log& log_;
+    int sink_ = 0;
 };
 
 }  // namespace cb

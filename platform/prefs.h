@@ -37,4 +37,13 @@ public:
 // For unit tests: nothing persists.
 std::unique_ptr<PrefsStore> makeMemoryPrefs();
 
+// The player's store: SQLite (WAL) in `folder`/prefs.db, every write committed
+// before it returns, safe to share between two running games.
+struct PrefsOpenResult {
+    std::unique_ptr<PrefsStore> store;  // null when the folder cannot hold a store
+    std::string error;                  // why `store` is null
+    std::string warning;                // a corrupt store was moved aside (one line)
+};
+PrefsOpenResult openSqlitePrefs(const std::string& folder);
+
 }  // namespace cb
