@@ -1,0 +1,112 @@
+#include "app/autopilot_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cb {
+
+namespace {
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// Turning angle (radians) at point i over roughly `span` metres either side.
+float turnAngle(const std::vector<Vec3>& p, const std::vector<float>& s, size_t i, float span) {
+    size_t a = i, b = i;
+    while (a > 0 && s[i] - s[a] < span) --a;
+    while (b + 1 < p.size() && s[b] - s[i] < span) ++b;
+    const Vec3 d0 = flat(p[i] - p[a]), d1 = flat(p[b] - p[i]);
+    const float l0 = glm::length(d0), l1 = glm::length(d1);
+    if (l0 < 1e-3f || l1 < 1e-3f) return 0;
+    const float c = std::clamp(glm::dot(d0, d1) / (l0 * l1), -1.0f, 1.0f);
+    return std::acos(c);
+}
+
+}  // namespace
+
+PathFollower::PathFollower(std::vector<Vec3> points, DriveLimits limits) : points_(std::move(points)), limits_(limits) {
+    cumulative_.assign(points_.size(), 0);
+    for (size_t i = 1; i < points_.size(); ++i)
+        cumulative_[i] = cumulative_[i - 1] + glm::length(flat(points_[i] - points_[i - 1]));
+    cornerSpeed_.assign(points_.size(), limits_.cruiseSpeed);
+    constexpr float kSpan = 6;  // metres either side used to estimate curvature
+    for (size_t i = 1; i + 1 < points_.size(); ++i) {
+        const float angle = turnAngle(points_, cumulative_, i, kSpan);
+        if (angle < 1e-3f) continue;
+        const float radius = (2 * kSpan) / angle;  // arc length / angle
+        cornerSpeed_[i] = std::min(limits_.cruiseSpeed, std::sqrt(limits_.lateralAccel * radius));
+    }
+    cornerSpeed_.back() = 0;  // the path ends at rest
+}
+
+Vec3 PathFollower::pointAt(float along) const {
+    if (points_.empty()) return {};
+    if (along <= 0) return points_.front();
+    for (size_t i = 1; i < points_.size(); ++i)
+        if (cumulative_[i] >= along) {
+            const float len = cumulative_[i] - cumulative_[i - 1];
+            const float t = len > 1e-6f ? (along - cumulative_[i - 1]) / len : 0;
+            return glm::mix(points_[i - 1], points_[i], t);
+        }
+    return points_.back();
+}
+
+void PathFollower::locate(Vec3 position) {
+    // Search a window ahead of the last segment only, so a path that passes near
+    // itself (loops, turnarounds) is not cut short.
+    float best = 1e30f;
+    size_t bestSeg = segment_;
+    float bestAlong = progress_;
+    const size_t end = std::min(points_.size() - 1, segment_ + 40);
+    for (size_t i = segment_; i < end; ++i) {
+        const Vec3 a = flat(points_[i]), b = flat(points_[i + 1]), p = flat(position);
+        const Vec3 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 1e-9f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0;
+        const float d = glm::length(p - (a + ab * t));
+        if (d < best - 0.01f) {
+            best = d;
+            bestSeg = i;
+            bestAlong = cumulative_[i] + t * std::sqrt(len2);
+        }
+    }
+    segment_ = bestSeg;
+    progress_ = std::max(progress_, bestAlong);
+}
+
+float PathFollower::speedLimitAhead(float speed) const {
+    // The fastest speed from which every corner (and the end) ahead can still be
+    // reached at its own limit with comfortable braking.
+    float limit = limits_.cruiseSpeed;
+    const float horizon = speed * speed / (2 * limits_.comfortBrake) + 30;
+    for (size_t i = segment_ + 1; i < points_.size(); ++i) {
+        const float dist = cumulative_[i] - progress_;
+        if (dist > horizon) break;
+        const float v = std::sqrt(cornerSpeed_[i] * cornerSpeed_[i] + 2 * limits_.comfortBrake * std::max(0.0f, dist));
+        limit = std::min(limit, v);
+    }
+    return limit;
+}
+
+DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
+    DriveCommand cmd;
+    if (empty()) return cmd;
+    locate(position);
+    const float lookahead = std::clamp(4.0f + 0.7f * speed, 5.0f, 16.0f);
+    const Vec3 goal = pointAt(progress_ + lookahead);
+    const Vec3 f = glm::normalize(flat(forward) + Vec3(0, 0, 1e-6f));
+    const Vec3 right(f.z, 0, -f.x);
+    const Vec3 d = flat(goal - position);
+    const float x = glm::dot(d, right), z = glm::dot(d, f);
+    const float l2 = std::max(1.0f, x * x + z * z);
+    const float curvature = 2 * x / l2;
+    float steerDeg = std::atan(curvature * limits_.wheelbase) / kDegToRad;
+    if (z < 0) steerDeg = x >= 0 ? limits_.maxSteerDegrees : -limits_.maxSteerDegrees;  // goal behind: turn hard
+    cmd.steer = std::clamp(steerDeg / limits_.maxSteerDegrees, -1.0f, 1.0f);
+    cmd.distanceToEnd = std::max(0.0f, length() - progress_);
+    cmd.targetSpeed = speedLimitAhead(speed);
+    const Vec3 nearest = pointAt(progress_);
+    cmd.crossTrackError = glm::dot(flat(position - nearest), right);
+    return cmd;
+}
+
+}  // namespace cb

@@ -1,0 +1,57 @@
+// Path following for the autopilot: pure-pursuit steering on a lane polyline and
+// a speed plan that slows for corners and comes to rest at the path's end.
+//
+// Works on plain geometry (metres, m/s, degrees), so it can be tested without a
+// scene. Steering follows the engine's convention: a positive axis turns right.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace cb {
+
+struct DriveLimits {
+    float cruiseSpeed = 12;      // m/s on straights
+    float lateralAccel = 1.6f;   // m/s^2 allowed in corners
+    float comfortBrake = 1.4f;   // m/s^2 used to plan slowing down
+    float wheelbase = 6;         // metres
+    float maxSteerDegrees = 35;  // road-wheel lock
+};
+
+struct DriveCommand {
+    float steer = 0;           // -1 full left .. 1 full right
+    float targetSpeed = 0;     // m/s
+    float distanceToEnd = 0;   // metres along the path
+    float crossTrackError = 0; // metres from the path, positive to the right
+};
+
+class PathFollower {
+public:
+    PathFollower() = default;
+    PathFollower(std::vector<Vec3> points, DriveLimits limits);
+
+    // One control step for the bus at `position` facing `forward`, moving at `speed`.
+    DriveCommand update(Vec3 position, Vec3 forward, float speed);
+    bool empty() const { return points_.size() < 2; }
+    const std::vector<Vec3>& points() const { return points_; }
+    // Distance along the path from its start to the point nearest the last update.
+    float progress() const { return progress_; }
+    float length() const { return cumulative_.empty() ? 0 : cumulative_.back(); }
+    // A point `along` metres from the path's start (clamped to its ends).
+    Vec3 pointAt(float along) const;
+
+private:
+    void locate(Vec3 position);
+    float speedLimitAhead(float speed) const;
+
+    std::vector<Vec3> points_;
+    std::vector<float> cumulative_;  // metres from the start to each point
+    std::vector<float> cornerSpeed_; // m/s allowed at each point
+    DriveLimits limits_;
+    size_t segment_ = 0;
+    float progress_ = 0;
+};
+
+}  // namespace cb
