@@ -1,0 +1,127 @@
+#include "platform/render_gl_shaders.h"
+
+namespace cb::gl {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    // Inverse-transpose of rotation x scale without a per-vertex inverse.
+    mat3 m = mat3(aModel);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uAlpha;
+uniform int uUnlit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 c;
+    if (uUnlit != 0) {
+        c = uColor.rgb + uEmission;
+    } else {
+        vec3 n = normalize(vNormal);
+        vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+        float diffuse = max(dot(n, -uSunDir), 0.0);
+        c = uColor.rgb * (amb + uSunColor * diffuse) + uEmission;
+    }
+    float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
+    fragColor = vec4(mix(c, uFogColor, fog), uAlpha);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uSky;
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 horizon = min(uSky * 1.3 + 0.06, vec3(1.0));
+    vec3 c = mix(horizon, uSky, smoothstep(0.0, 0.5, dir.y));
+    c = mix(c, uSky * 0.6, smoothstep(0.0, -0.3, dir.y));
+    fragColor = vec4(mix(c, uFogColor, uFogAmount), 1.0);
+}
+)";
+
+const char* const kRainVertex = R"(#version 330 core
+layout(location = 0) in vec4 aSeed;  // xyz in [0, 1): place in the box; w: 0 head, 1 tail
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uTime;
+const float kBox = 36.0;     // metres around the eye
+const float kFall = 16.0;    // m/s
+const float kStreak = 0.9;   // metres
+void main() {
+    vec3 p = aSeed.xyz * kBox - vec3(0.0, uTime * kFall, 0.0);
+    vec3 base = uEye - vec3(kBox * 0.5);
+    p = mod(p - base, kBox) + base;
+    p += vec3(0.05, 1.0, 0.0) * aSeed.w * kStreak;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kRainFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec2 vUv;
+void main() {
+    vUv = aCorner;
+    gl_Position = uViewProj * uModel * vec4(aCorner.x, 0.0, aCorner.y, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+in vec2 vUv;
+uniform float uStrength;
+uniform vec2 uSoft;  // share of each half extent that fades out
+out vec4 fragColor;
+void main() {
+    vec2 d = abs(vUv);
+    float a = (1.0 - smoothstep(1.0 - uSoft.x, 1.0, d.x)) * (1.0 - smoothstep(1.0 - uSoft.y, 1.0, d.y));
+    fragColor = vec4(0.0, 0.0, 0.0, a * uStrength);
+}
+)";
+
+}  // namespace cb::gl

@@ -1,0 +1,22 @@
+// The renderer of headless runs: plans each camera's view (so culling and
+// batching run as in a window) but draws nothing.
+#pragma once
+
+#include "platform/renderer.h"
+
+namespace cb {
+
+class NullRenderer final : public Renderer {
+public:
+    void render(Scene& scene, const QualitySettings& quality, int width, int height, float seconds) override;
+    uintptr_t cameraTexture(const Camera&) const override { return 0; }
+    const MainView& mainView() const override { return main_; }
+    // Renderers planned for drawing in the last frame, over all cameras.
+    size_t lastDrawnItems() const { return drawn_; }
+
+private:
+    MainView main_;
+    size_t drawn_ = 0;
+};
+
+}  // namespace cb
