@@ -1,10 +1,17 @@
 // The trip setup of the driving scene: turns the stored choices into a running
 // trip, holds the trip counters, and owns the exit panel.
+//
+// On load it publishes itself as the trip instance and switches on the chosen
+// bus; on start it schedules the chosen route on that bus's catalogue (Hatlar),
+// applies rain and night to the sky, sun and the shared lamp materials, deletes
+// the four choice keys, requests an interstitial and localises its ten labels
+// (the exit panel's four and the settings panel's six).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/component.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -18,6 +25,9 @@ class OyunKurulum final : public Component {
 public:
     // The trip instance: the one OyunKurulum of the loaded driving scene.
     static Ref<OyunKurulum> oyunscp;
+
+    static constexpr int kRainObjects = 5;  // rain switches on entries 0..4, whatever the length
+    static constexpr float kRainSunIntensity = 0.2f;
 
     RefList<GameObject> Otobusler;  // bus objects by bus index, all inactive in the scene
     RefList<GameObject> Yagmurlar;  // rain objects (at least five)
@@ -36,6 +46,7 @@ public:
     Ref<Material> StreetLightMat;
     Ref<Material> StreetLightMat2;
     Ref<Material> CarLightMat;
+    AdSlot<Advert> _gecisReklam;
     std::string gecisReklamId;
     std::vector<std::string> tr, en, ru;
     std::vector<std::string> dil;
@@ -54,6 +65,12 @@ public:
     void dilAyarla();
     void GecisReklamYukle();
     void GecisReklamOynat();
+
+private:
+    void applyRain();
+    void applyNight();
+    void writeLampColours(bool night);
+    void setTimeScale(float scale);
 };
 
 }  // namespace cb
