@@ -6,11 +6,11 @@
 namespace cb {
 
 void DelayedCalls::schedule(Component& target, std::string operation, float dueTime) {
-    queue_.push({dueTime, nextSequence_++, target.id(), std::move(operation)});
+    queue_.push({dueTime, nextSequence_++, target.id(), std::move(operation), false});
 }
 
 void DelayedCalls::scheduleDestroy(GameObject& target, float dueTime) {
-    queue_.push({dueTime, nextSequence_++, target.id(), {}});
+    queue_.push({dueTime, nextSequence_++, target.id(), {}, true});
 }
 
 void DelayedCalls::runDue(float now) {
@@ -20,11 +20,12 @@ void DelayedCalls::runDue(float now) {
         queue_.pop();
         Object* target = Object::find(call.target);
         if (!target) continue;  // destroyed since it was scheduled
-        if (call.operation.empty()) {
-            auto* g = static_cast<GameObject*>(target);
-            g->scene().destroy(*g);
-        } else {
-            static_cast<Component*>(target)->call(call.operation);
+        // The id says which kind of object it was scheduled on; a reused slot has a
+        // new generation and is never found here.
+        if (call.destroy) {
+            if (auto* g = dynamic_cast<GameObject*>(target)) g->scene().destroy(*g);
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            c->call(call.operation);
         }
     }
 }
@@ -36,7 +37,7 @@ void DelayedCalls::clear() {
 bool DelayedCalls::isScheduled(const Component& target, std::string_view operation) const {
     auto copy = queue_;
     while (!copy.empty()) {
-        if (copy.top().target == target.id() && copy.top().operation == operation) return true;
+        if (copy.top().target == target.id() && !copy.top().destroy && copy.top().operation == operation) return true;
         copy.pop();
     }
     return false;

@@ -32,7 +32,8 @@ private:
         float due;
         uint64_t sequence;
         ObjectId target;
-        std::string operation;  // empty: destroy the target object
+        std::string operation;
+        bool destroy = false;  // destroys the target object instead of calling it
         bool operator>(const Call& o) const { return due != o.due ? due > o.due : sequence > o.sequence; }
     };
     std::priority_queue<Call, std::vector<Call>, std::greater<Call>> queue_;

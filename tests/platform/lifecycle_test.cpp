@@ -1,0 +1,77 @@
+// The hook order of the frame loop, recorded once from load to destruction.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace cb::test {
+namespace {
+
+TEST(Lifecycle, HooksRunInTheDocumentedOrder) {
+    std::vector<std::string> record;
+    Recorder* a = nullptr;
+    EngineWithScene world([&record, &a](Scene& scene) {
+        GameObject& objectA = scene.createObject("A");
+        GameObject& b = scene.createObject("B");
+        b.setActive(false);
+        addRecorder(b, record, "B");
+        // Switching B on inside A's on-load runs B's on-load at once.
+        a = &addRecorder(objectA, record, "A");
+        a->atLoad = [&b](Recorder&) { b.setActive(true); };
+        addRecorder(scene.createObject("C"), record, "C");
+    });
+    Scene& scene = world.scene();
+    // An object created during a frame starts before its first frame hook.
+    a->atUpdate = [&](Recorder& self) {
+        self.atUpdate = nullptr;
+        // Added to an active object, a component loads at once: configure it first.
+        GameObject& d = scene.createObject("D");
+        d.setActive(false);
+        addRecorder(d, record, "D");
+        d.setActive(true);
+    };
+    world.engine.frame(kStep);
+    a->atLateUpdate = [&](Recorder& self) {
+        self.atLateUpdate = nullptr;
+        scene.destroy(self.gameObject());
+    };
+    world.engine.frame(kStep);
+
+    const std::vector<std::string> expected = {
+        // loading: every on-load before any on-start
+        "B.load", "B.enable", "A.enable", "C.load", "C.enable",
+        // frame 1
+        "B.start", "A.start", "C.start",
+        "B.fixed", "A.fixed", "C.fixed",
+        "B.update", "A.update", "D.load", "D.enable", "C.update",
+        "D.start",
+        "B.late", "A.late", "C.late", "D.late",
+        // frame 2: A destroys itself after the frame
+        "B.fixed", "A.fixed", "C.fixed", "D.fixed",
+        "B.update", "A.update", "C.update", "D.update",
+        "B.late", "A.late", "C.late", "D.late",
+        "A.disable", "A.destroy",
+    };
+    // A's own load is first of all: it is what switches B on.
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.front(), "A.load");
+    EXPECT_EQ(std::vector<std::string>(record.begin() + 1, record.end()), expected);
+}
+
+TEST(Lifecycle, SceneLoadReplacesEverythingAtTheEndOfTheFrame) {
+    std::vector<std::string> record;
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    engine.registerScene(1, [&record](Scene& s) { addRecorder(s.createObject("old"), record, "old"); });
+    engine.registerScene(2, [&record](Scene& s) { addRecorder(s.createObject("new"), record, "new"); });
+    engine.loadScene(1);
+    Ref<GameObject> old = &engine.scene()->findFirst<Recorder>()->gameObject();
+    engine.scene()->findFirst<Recorder>()->atUpdate = [&engine](Recorder&) { engine.loadScene(2); };
+    engine.frame(kStep);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(engine.scene()->buildIndex(), 2);
+    const std::vector<std::string> tail(record.end() - 6, record.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"old.update", "old.late", "old.disable", "old.destroy", "new.load",
+                                              "new.enable"}));
+}
+
+}  // namespace
+}  // namespace cb::test
