@@ -19,25 +19,30 @@ void Engine::registerScene(int buildIndex, SceneBuilder builder) { builders_[bui
 
 void Engine::loadScene(int buildIndex) {
     pendingScene_ = buildIndex;
-    if (!inFrame_) applyPendingLoad();
+    if (!inFrame_ && !loading_) applyPendingLoad();
 }
 
 void Engine::applyPendingLoad() {
-    if (pendingScene_ < 0) return;
-    const int index = pendingScene_;
-    pendingScene_ = -1;
-    auto it = builders_.find(index);
-    if (it == builders_.end()) {
-        log_.write("SCENE: no scene with build index " + std::to_string(index));
-        return;
+    // A scene may ask for the next one from its own on-load (the bootstrap scene
+    // does): it finishes going live first, then the next load runs here.
+    while (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        pendingScene_ = -1;
+        auto it = builders_.find(index);
+        if (it == builders_.end()) {
+            log_.write("SCENE: no scene with build index " + std::to_string(index));
+            return;
+        }
+        loading_ = true;
+        if (scene_) scene_->destroyAll();
+        scene_.reset();
+        delayed_.clear();
+        accumulator_ = 0;
+        scene_ = std::make_unique<Scene>(*this, index);
+        it->second(*scene_);
+        scene_->goLive();
+        loading_ = false;
     }
-    if (scene_) scene_->destroyAll();
-    scene_.reset();
-    delayed_.clear();
-    accumulator_ = 0;
-    scene_ = std::make_unique<Scene>(*this, index);
-    it->second(*scene_);
-    scene_->goLive();
 }
 
 void Engine::frame(float dt) {

@@ -126,6 +126,7 @@ private:
     std::unique_ptr<Scene> scene_;
     int pendingScene_ = -1;
     bool inFrame_ = false;
+    bool loading_ = false;  // a scene is being built or going live
     bool quitRequested_ = false;
     float accumulator_ = 0;
     std::function<void(const std::string&)> urlOpener_;
