@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "app/settings.h"
 #include "app/window_mode.h"
 #include "platform/data_folder.h"
 #include "platform/engine.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     config.seed = options.seed;
     cb::Engine engine(config, std::move(prefs.store));
     cb::registerGameScenes(engine);
+    if (const std::string error = cb::setUpSettings(engine, options.profileDir); !error.empty()) {
+        std::fprintf(stderr, "citybus: %s\n", error.c_str());
+        return 1;
+    }
     cb::LogFile logFile(engine.log(), folder.path + "/citybus.log");
     if (!prefs.warning.empty()) engine.log().write(prefs.warning);
 

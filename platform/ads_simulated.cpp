@@ -58,14 +58,16 @@ bool applyAdBehaviour(AdBehaviour& behaviour, const std::vector<std::string>& wo
 
 SimulatedAds::SimulatedAds(SimulatedAdsConfig config) : config_(std::move(config)) {}
 
-AdBehaviour& SimulatedAds::behaviour(AdKind kind) {
+AdBehaviour& behaviourOf(SimulatedAdsConfig& config, AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return config_.banner;
-        case AdKind::Interstitial: return config_.interstitial;
-        case AdKind::Rewarded: return config_.rewarded;
+        case AdKind::Banner: return config.banner;
+        case AdKind::Interstitial: return config.interstitial;
+        case AdKind::Rewarded: return config.rewarded;
     }
-    return config_.banner;
+    return config.banner;
 }
+
+AdBehaviour& SimulatedAds::behaviour(AdKind kind) { return behaviourOf(config_, kind); }
 
 void SimulatedAds::queue(float delaySeconds, std::function<void()> deliver) {
     pending_.push_back({now_ + delaySeconds, ticks_, std::move(deliver)});

@@ -31,6 +31,8 @@ struct SimulatedAdsConfig {
     AdBehaviour rewarded;
 };
 
+AdBehaviour& behaviourOf(SimulatedAdsConfig& config, AdKind kind);
+
 // Applies "fill", "nofill", "error TEXT" or "delay SECONDS" to a behaviour; false
 // with a message on anything else.
 bool applyAdBehaviour(AdBehaviour& behaviour, const std::vector<std::string>& words, std::string& error);

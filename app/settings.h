@@ -1,0 +1,47 @@
+// The game's settings file: advert unit ids, the banner keyword, the store page
+// link and the simulated adverts provider's behaviour per advert kind.
+//
+// Where: DIR/settings.toml with --profile-dir DIR (so test runs never read the
+// player's own file), else $XDG_CONFIG_HOME/citybus/settings.toml, else
+// ~/.config/citybus/settings.toml. A missing file is written with the defaults.
+// The format is a small TOML subset: [sections], key = "text" or key = number,
+// # comments. A bad line is an error naming the file and the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ads.h"
+#include "platform/ads_simulated.h"
+
+namespace cb {
+
+class Engine;
+
+struct Settings {
+    AdUnits adUnits;
+    std::string storePageLink = "https://store.example.com/apps/citybus";
+    SimulatedAdsConfig simulatedAds;
+};
+
+struct SettingsResult {
+    Settings settings;
+    std::string path;
+    std::string error;  // "FILE:LINE: what is wrong", or why the file could not be read or written
+};
+
+std::string settingsPath(const std::string& profileDir);
+std::string defaultSettingsText();
+// Parses settings text; `name` stands for the file in error messages.
+SettingsResult parseSettings(std::string_view text, const std::string& name);
+// Reads the file, writing the defaults first when it does not exist.
+SettingsResult loadSettings(const std::string& path);
+
+// Puts the settings into force: unit ids, the store link, the simulated adverts
+// provider, the `ads` automation command and, with a window, the desktop URL opener.
+void installSettings(Engine& engine, const Settings& settings);
+// The one start-up call: load (or create) the file and install it. Returns the
+// error to print; empty when all went well.
+std::string setUpSettings(Engine& engine, const std::string& profileDir);
+
+}  // namespace cb

@@ -1,0 +1,15 @@
+#include "menus/career_screen.h"
+
+#include "platform/engine.h"
+#include "world/scenes.h"
+
+namespace cb {
+
+const OperationTable& CareerScreen::operations() const {
+    static const OperationTable table = OperationTable().add("BackToMainMenu", &CareerScreen::BackToMainMenu);
+    return table;
+}
+
+void CareerScreen::BackToMainMenu() { engine().loadScene(kSceneMainMenu); }
+
+}  // namespace cb
