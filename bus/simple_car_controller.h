@@ -16,6 +16,7 @@
 
 namespace cb {
 
+class OyunKurulum;
 class PlayerAudio;
 
 // One axle: its two physics wheels and what they take.
@@ -130,12 +131,12 @@ public:
     void OnFarlar();
     void SolSinyal();
     void SagSinyal();
-    void DortluSinyal();
+    void Dortluler();
     void KapiAc();
-    void KapiButtonAc();
+    void KapiBtn();
     void SilecekAc();
-    void KornaCal();
-    void KornaBirak();
+    void KornaBas();
+    void KornaCek();
     // Cameras and map.
     void AnaKamera();
     void AynaAc();
@@ -158,6 +159,16 @@ public:
     void YolcuIndirSon();
     void UyariKapat();
     void dilAyar();
+
+private:
+    float speed() const;  // metres per second: length of the body's velocity
+    void setMaterials(const RefList<MeshRenderer>& renderers, const Ref<Material>& material);
+    void playBrakeAir();
+    void updateIndicatorPulse();
+    void showWarning(int entry, const char* sign, float total, Color color);
+    void countPenalty(float OyunKurulum::*counter, float amount, int entry);
+    void seat(const Ref<GameObject>& figure);
+    void alight(int count);
 };
 
 }  // namespace cb

@@ -1,0 +1,416 @@
+// Builds one player bus from its model (bus/bus_models.h) and the shared chase
+// camera. The bus frame: origin on the road under the middle of the bus, +z
+// forward, +x to the right (the door side). Geometry is boxes and cylinders from
+// platform/meshes.h; lamps use the shared vehicle lamp materials.
+//
+// The camera values the look buttons use are fixed numbers in the frames of two
+// rigs: the cab rig puts the windscreen at z = 5.3 and the mirrors at x = ±1.3,
+// the chase rig puts the look point at the middle of a 12 m bus (the front at
+// z = 6). Each model places the rigs so those numbers fit its length.
+#include "world/bus_builder.h"
+
+#include <cmath>
+#include <string>
+
+#include "bus/bus_models.h"
+#include "bus/camera_follow.h"
+#include "bus/door_leaf_animator.h"
+#include "bus/player_audio.h"
+#include "bus/simple_car_controller.h"
+#include "bus/wiper_animator.h"
+#include "platform/meshes.h"
+#include "platform/physics.h"
+#include "world/hud_builder.h"
+#include "world/materials.h"
+
+namespace cb {
+
+namespace {
+
+constexpr float kFloorHeight = 0.35f;       // metres: underside of the body above the road
+constexpr float kWindowBottom = 1.25f;      // metres above the road
+constexpr float kCabRigWindscreen = 5.3f;   // windscreen z in the cab rig's frame
+constexpr float kCabRigEyeHeight = 0.6f;    // driver's eye height in the cab rig's frame
+constexpr float kDriverEyeHeight = 2.05f;   // metres above the road
+constexpr float kChaseRigFront = 6;         // bus front z in the chase rig's frame
+constexpr float kChaseRigHeight = 1.5f;     // metres: the look point's height
+constexpr float kRearPartLength = 3;        // metres of the tail carrying "PlayerArka"
+constexpr float kDoorWidth = 1.2f;          // metres, both leaves
+constexpr float kSeatPitch = 0.8f;          // metres between seat rows
+constexpr float kSmallMapHeight = 160;      // metres above the bus
+constexpr float kSmallMapAhead = 70;        // metres ahead of the bus
+
+struct Frame {
+    const BusModel& model;
+    float front;       // z of the front bumper
+    float rear;        // z of the rear bumper
+    float frontAxle;   // z of the front axle
+    float rearAxle;    // z of the driven rear axle
+    float halfWidth;
+};
+
+Frame frameOf(const BusModel& m) {
+    const float front = m.length / 2;
+    const float frontAxle = front - m.frontOverhang;
+    return {m, front, -m.length / 2, frontAxle, frontAxle - m.wheelbase, m.width / 2};
+}
+
+class BusBuilder {
+public:
+    BusBuilder(Scene& scene, int busIndex, GameObject& chaseCamera)
+        : scene_(scene), assets_(scene.engine().assets()), model_(busModel(busIndex)), f_(frameOf(model_)),
+          index_(busIndex), chaseCamera_(chaseCamera) {}
+
+    BusParts build();
+
+private:
+    MeshRenderer& box(GameObject& parent, Material& m, Vec3 at, Vec3 size, const char* name = "shape") {
+        return addShape(scene_, parent, unitBox(assets_), m, at, size, Vec3(0), name);
+    }
+    Material& paint(const char* name, Color c) { return surfaceMat(assets_, name, c); }
+    GameObject& child(GameObject& parent, const std::string& name, Vec3 at, Vec3 euler = Vec3(0)) {
+        GameObject& g = scene_.createObject(name, &parent);
+        g.setLocalPosition(at);
+        g.setLocalEulerAngles(euler);
+        return g;
+    }
+
+    void walkingPoints();
+    void body();
+    void articulatedSection();
+    void signs();
+    void lamps();
+    void doors();
+    void wheels();
+    void interior();
+    void cameras();
+    void physics();
+
+    Scene& scene_;
+    Assets& assets_;
+    const BusModel& model_;
+    Frame f_;
+    int index_;
+    GameObject& chaseCamera_;
+    GameObject* root_ = nullptr;
+    SimpleCarController* bus_ = nullptr;
+    BusParts parts_;
+};
+
+BusParts BusBuilder::build() {
+    root_ = &scene_.createObject("Bus" + std::to_string(index_));
+    root_->setTag("Player");
+    parts_.root = root_;
+    bus_ = &root_->addComponent<SimpleCarController>();
+    root_->addComponent<PlayerAudio>();
+    walkingPoints();  // first: the passengers take children 0, 1 and 2
+    physics();
+    body();
+    if (model_.articulated) articulatedSection();
+    signs();
+    lamps();
+    doors();
+    wheels();
+    interior();
+    cameras();
+    bus_->hizTorque = model_.hizTorque;
+    bus_->frenTorque = model_.frenTorque;
+    bus_->maxSteeringAngle = model_.maxSteeringAngle;
+    bus_->maxHiz = model_.maxHiz;
+    bus_->Camera = &chaseCamera_;
+    const HudParts hud = buildBusHud(scene_, *root_, *bus_);
+    parts_.hudRoot = hud.root;
+    parts_.gpsText = hud.gpsText;
+    root_->setActive(false);
+    return parts_;
+}
+
+// Outside the front door, on its step, then inside by the driver.
+void BusBuilder::walkingPoints() {
+    const float doorZ = f_.front - 1.1f;
+    child(*root_, "WalkPoint0", Vec3(f_.halfWidth + 0.9f, 0, doorZ));
+    child(*root_, "WalkPoint1", Vec3(f_.halfWidth - 0.2f, 0, doorZ));
+    child(*root_, "WalkPoint2", Vec3(0.4f, 0, doorZ - 1.0f));
+}
+
+void BusBuilder::physics() {
+    auto& body = root_->addComponent<Rigidbody>();
+    body.mass = model_.mass;
+    // Low and between the axles: a loaded city bus does not roll in a tight corner.
+    body.centerOfMass = Vec3(0, 0.75f, (f_.frontAxle + f_.rearAxle) / 2);
+    const float bodyHeight = model_.height - kFloorHeight;
+    const float mainLength = model_.length - kRearPartLength;
+    auto& shell = root_->addComponent<BoxCollider>();
+    shell.center = Vec3(0, kFloorHeight + bodyHeight / 2, f_.front - mainLength / 2);
+    shell.size = Vec3(model_.width, bodyHeight, mainLength);
+    // The tail is its own collider so traffic sensors can tell the bus's rear apart.
+    GameObject& tail = child(*root_, "Rear", Vec3(0, kFloorHeight + bodyHeight / 2, f_.rear + kRearPartLength / 2));
+    tail.setTag("PlayerArka");
+    tail.addComponent<BoxCollider>().size = Vec3(model_.width, bodyHeight, kRearPartLength);
+}
+
+void BusBuilder::body() {
+    Material& paintMat = paint((std::string("bus.body") + std::to_string(index_)).c_str(), model_.body);
+    Material& stripeMat = paint((std::string("bus.stripe") + std::to_string(index_)).c_str(), model_.stripe);
+    Material& glass = paint("bus.glass", {0.12f, 0.16f, 0.22f, 0.85f});
+    Material& dark = paint("bus.trim", {0.08f, 0.08f, 0.09f, 1});
+    GameObject& shell = child(*root_, "Body", Vec3(0));
+    const float sectionEnd = model_.articulated ? f_.front - model_.jointFromFront : f_.rear;
+    const float length = f_.front - sectionEnd, mid = (f_.front + sectionEnd) / 2;
+    const float top = model_.height;
+    box(shell, paintMat, Vec3(0, (kFloorHeight + kWindowBottom) / 2, mid),
+        Vec3(model_.width, kWindowBottom - kFloorHeight, length), "lower");
+    box(shell, glass, Vec3(0, (kWindowBottom + top - 0.35f) / 2, mid),
+        Vec3(model_.width - 0.04f, top - 0.35f - kWindowBottom, length - 0.04f), "windows");
+    box(shell, paintMat, Vec3(0, top - 0.175f, mid), Vec3(model_.width, 0.35f, length), "roof");
+    box(shell, stripeMat, Vec3(0, kWindowBottom - 0.12f, mid), Vec3(model_.width + 0.02f, 0.14f, length + 0.02f),
+        "stripe");
+    box(shell, dark, Vec3(0, top + 0.15f, mid - length / 4), Vec3(1.6f, 0.3f, 2.4f), "roofUnit");
+    box(shell, dark, Vec3(0, 0.5f, f_.front + 0.03f), Vec3(model_.width - 0.1f, 0.3f, 0.06f), "bumperFront");
+    box(shell, dark, Vec3(0, 0.5f, f_.rear - 0.03f), Vec3(model_.width - 0.1f, 0.3f, 0.06f), "bumperRear");
+    // Map icon: drawn only by the map cameras, big enough to read from 500 m up.
+    GameObject& icon = child(*root_, "MapIcon", Vec3(0, 30, 0));
+    icon.setLayer(kLayerMap);
+    box(icon, paint("map.bus", {1, 0.85f, 0.1f, 1}), Vec3(0), Vec3(8, 1, model_.length + 6)).gameObject().setLayer(kLayerMap);
+}
+
+// The rear section behind the joint: a rigid look, carried by the same body.
+void BusBuilder::articulatedSection() {
+    Material& paintMat = paint((std::string("bus.body") + std::to_string(index_)).c_str(), model_.body);
+    Material& glass = paint("bus.glass", {0.12f, 0.16f, 0.22f, 0.85f});
+    Material& bellows = paint("bus.bellows", {0.1f, 0.1f, 0.1f, 1});
+    const float joint = f_.front - model_.jointFromFront;
+    const float start = joint - 0.6f, length = start - f_.rear, mid = (start + f_.rear) / 2;
+    GameObject& section = child(*root_, "RearSection", Vec3(0));
+    box(section, bellows, Vec3(0, (kFloorHeight + model_.height) / 2 + 0.1f, joint - 0.3f),
+        Vec3(model_.width - 0.15f, model_.height - kFloorHeight - 0.2f, 0.6f), "bellows");
+    box(section, paintMat, Vec3(0, (kFloorHeight + kWindowBottom) / 2, mid),
+        Vec3(model_.width, kWindowBottom - kFloorHeight, length), "lower");
+    box(section, glass, Vec3(0, (kWindowBottom + model_.height - 0.35f) / 2, mid),
+        Vec3(model_.width - 0.04f, model_.height - 0.35f - kWindowBottom, length - 0.04f), "windows");
+    box(section, paintMat, Vec3(0, model_.height - 0.175f, mid), Vec3(model_.width, 0.35f, length), "roof");
+}
+
+void BusBuilder::signs() {
+    Material& black = paint("bus.sign", {0.02f, 0.02f, 0.02f, 1});
+    auto sign = [&](const char* name, Vec3 at, float yaw, float width) {
+        GameObject& g = child(*root_, name, at, Vec3(0, yaw, 0));
+        box(g, black, Vec3(0, 0, -0.02f), Vec3(width, 0.32f, 0.02f), "board");
+        Text& t = g.addComponent<Text>();
+        t.worldSpace = true;
+        t.worldHeight = 0.22f;
+        t.color = {1, 0.6f, 0.05f, 1};
+        t.align = TextAlign::center;
+        return &t;
+    };
+    const float y = model_.height - 0.5f;
+    parts_.onTabela = sign("OnTabela", Vec3(0, y, f_.front + 0.04f), 0, model_.width - 0.4f);
+    parts_.arkaTabela = sign("ArkaTabela", Vec3(0, y, f_.rear - 0.04f), 180, 1.2f);
+    parts_.yanTabela = sign("YanTabela", Vec3(f_.halfWidth + 0.04f, y, f_.front - 2.6f), 90, 1.6f);
+}
+
+void BusBuilder::lamps() {
+    GameObject& lampsRoot = child(*root_, "Lamps", Vec3(0));
+    const float sideX = f_.halfWidth - 0.3f;
+    auto lamp = [&](Material& m, Vec3 at, Vec3 size) { return Ref<MeshRenderer>(&box(lampsRoot, m, at, size, "lamp")); };
+    for (float side : {-1.0f, 1.0f}) {
+        bus_->onFarlar.push_back(lamp(headLightOffMat(assets_), Vec3(side * sideX, 0.75f, f_.front + 0.02f),
+                                      Vec3(0.4f, 0.18f, 0.04f)));
+        bus_->arkaFarlar.push_back(lamp(brakeLightOffMat(assets_), Vec3(side * sideX, 1.0f, f_.rear - 0.02f),
+                                        Vec3(0.3f, 0.2f, 0.04f)));
+        bus_->geriSinyal.push_back(lamp(headLightOffMat(assets_), Vec3(side * sideX, 0.72f, f_.rear - 0.02f),
+                                        Vec3(0.2f, 0.12f, 0.04f)));
+        RefList<MeshRenderer>& signal = side < 0 ? bus_->solSinyal : bus_->sagSinyal;
+        const float cornerX = side * (f_.halfWidth - 0.08f);
+        signal.push_back(lamp(signalOffMat(assets_), Vec3(cornerX, 0.95f, f_.front + 0.02f), Vec3(0.16f, 0.12f, 0.04f)));
+        signal.push_back(lamp(signalOffMat(assets_), Vec3(cornerX, 1.25f, f_.rear - 0.02f), Vec3(0.16f, 0.12f, 0.04f)));
+        signal.push_back(lamp(signalOffMat(assets_), Vec3(side * (f_.halfWidth + 0.02f), 0.7f, f_.front - 1.8f),
+                              Vec3(0.04f, 0.1f, 0.2f)));
+    }
+    GameObject& beam = child(*root_, "OnIsik", Vec3(0, 0.8f, f_.front + 0.1f), Vec3(8, 0, 0));
+    Light& light = beam.addComponent<Light>();
+    light.type = LightType::spot;
+    light.intensity = 0;  // the front lamps start dark
+    light.range = 45;
+    light.color = {1, 0.97f, 0.88f, 1};
+    bus_->OnIsik = &light;
+    bus_->brakelightOn = &brakeLightOnMat(assets_);
+    bus_->brakelightOff = &brakeLightOffMat(assets_);
+    bus_->headlightOn = &headLightOnMat(assets_);
+    bus_->headlightOff = &headLightOffMat(assets_);
+    bus_->lrsignalOn = &signalOnMat(assets_);
+    bus_->lrsignalOff = &signalOffMat(assets_);
+}
+
+// Double-leaf doors on the kerb side: the front door, one in the middle, and one
+// more in the rear section of the articulated model. Each leaf swings outward
+// about its outer edge.
+void BusBuilder::doors() {
+    Material& leafMat = paint("bus.door", {0.15f, 0.18f, 0.22f, 0.9f});
+    std::vector<float> doorZ{f_.front - 1.1f, (f_.frontAxle + f_.rearAxle) / 2 - 0.6f};
+    if (model_.articulated) doorZ.push_back(f_.rearAxle - 2.6f);
+    const float x = f_.halfWidth + 0.03f, half = kDoorWidth / 2;
+    const float leafHeight = model_.height - 0.45f - kFloorHeight;
+    int n = 0;
+    for (float z : doorZ) {
+        for (float side : {-1.0f, 1.0f}) {
+            // Seen from the kerb the rear-most leaf is the left one.
+            const std::string name = std::string(side < 0 ? "DoorLeafL" : "DoorLeafR") + std::to_string(n);
+            GameObject& hinge = child(*root_, name, Vec3(x, kFloorHeight, z + side * half));
+            box(hinge, leafMat, Vec3(0, leafHeight / 2, -side * half / 2), Vec3(0.04f, leafHeight, half - 0.02f), "leaf");
+            auto& animator = hinge.addComponent<DoorLeafAnimator>();
+            animator.openYaw = -side * 80;
+            (side < 0 ? bus_->solkapilar : bus_->sagkapilar).push_back(&hinge);
+        }
+        ++n;
+    }
+    GameObject& alight = child(*root_, "AlightSpot", Vec3(f_.halfWidth + 1.6f, 0, doorZ[1]), Vec3(0, 90, 0));
+    bus_->inmehedef = &alight;
+}
+
+void BusBuilder::wheels() {
+    Material& tyre = paint("bus.tyre", {0.06f, 0.06f, 0.06f, 1});
+    Material& hub = paint("bus.hub", {0.7f, 0.7f, 0.72f, 1});
+    Mesh& cylinder = unitCylinder(assets_);
+    const float r = model_.wheelRadius;
+    auto wheel = [&](const std::string& name, Vec3 at, bool physical) -> GameObject& {
+        GameObject& w = child(*root_, name, at);
+        GameObject& visual = child(w, "Visual", Vec3(0));
+        addShape(scene_, visual, cylinder, tyre, Vec3(0), Vec3(2 * r, 0.32f, 2 * r), Vec3(0, 0, 90), "tyre");
+        addShape(scene_, visual, cylinder, hub, Vec3(0), Vec3(1.1f * r, 0.34f, 1.1f * r), Vec3(0, 0, 90), "hub");
+        if (physical) {
+            auto& collider = w.addComponent<WheelCollider>();
+            collider.radius = r;
+            collider.suspensionDistance = model_.suspensionTravel;
+            collider.suspensionStiffness = model_.suspensionStiffness;
+            collider.frictionSlip = model_.frictionSlip;
+            collider.rollInfluence = model_.rollInfluence;
+        }
+        return w;
+    };
+    // The wheel object sits at the top of its suspension travel; the ray reaches
+    // down the travel plus the radius.
+    const float y = r + model_.suspensionTravel;
+    const float x = model_.track / 2;
+    auto axle = [&](const char* name, float z, bool steering) {
+        GameObject& left = wheel(std::string(name) + "L", Vec3(-x, y, z), true);
+        GameObject& right = wheel(std::string(name) + "R", Vec3(x, y, z), true);
+        bus_->axleInfos.push_back(AxleInfo{left.getComponent<WheelCollider>(), right.getComponent<WheelCollider>(),
+                                           true, steering, true});
+    };
+    axle("WheelFront", f_.frontAxle, true);
+    axle("WheelRear", f_.rearAxle, false);
+    if (model_.articulated) {
+        // The rear section's wheels roll with the body: a rigid look, not physics wheels.
+        const float trailerAxle = f_.rear + 2.4f;
+        for (float side : {-1.0f, 1.0f}) wheel("WheelTrailer", Vec3(side * x, r, trailerAxle), false);
+    }
+}
+
+void BusBuilder::interior() {
+    Material& seatMat = paint("bus.seat", {0.15f, 0.25f, 0.55f, 1});
+    Material& dashMat = paint("bus.dash", {0.12f, 0.12f, 0.13f, 1});
+    Material& needleMat = paint("bus.needle", {1, 0.3f, 0.1f, 1});
+    GameObject& cabin = child(*root_, "Cabin", Vec3(0));
+    box(cabin, paint("bus.floor", {0.3f, 0.3f, 0.32f, 1}), Vec3(0, kFloorHeight + 0.02f, 0),
+        Vec3(model_.width - 0.1f, 0.02f, model_.length - 0.2f), "floor");
+    // Seats in rows of two on each side of the aisle, from behind the front door back.
+    const float firstRow = f_.front - 2.6f;
+    for (int i = 0; i < model_.seats; ++i) {
+        const int row = i / 4, place = i % 4;
+        const float x = (place < 2 ? -1.0f : 1.0f) * (place % 2 == 0 ? 0.95f : 0.5f);
+        const float z = firstRow - kSeatPitch * float(row);
+        GameObject& anchor = child(cabin, "Seat" + std::to_string(i), Vec3(x, kFloorHeight + 0.45f, z));
+        box(anchor, seatMat, Vec3(0, -0.05f, 0), Vec3(0.42f, 0.1f, 0.42f), "cushion");
+        box(anchor, seatMat, Vec3(0, 0.3f, -0.2f), Vec3(0.42f, 0.6f, 0.06f), "back");
+        bus_->koltuklar.push_back(&anchor);
+    }
+    // Dashboard with the steering wheel and two dials in front of the driver (left).
+    const Vec3 driver(-0.55f, kDriverEyeHeight, f_.front - 1.0f);
+    box(cabin, dashMat, Vec3(-0.3f, 1.05f, f_.front - 0.35f), Vec3(model_.width - 0.3f, 0.25f, 0.5f), "dash");
+    GameObject& column = child(cabin, "SteeringColumn", Vec3(driver.x, 1.2f, driver.z + 0.55f), Vec3(-55, 0, 0));
+    GameObject& wheel = child(column, "Direksiyon", Vec3(0));
+    addShape(scene_, wheel, unitCylinder(assets_), dashMat, Vec3(0), Vec3(0.48f, 0.03f, 0.48f), Vec3(0), "rim");
+    box(wheel, needleMat, Vec3(0, 0.02f, 0.15f), Vec3(0.04f, 0.01f, 0.12f), "mark");
+    bus_->Direksiyon = &wheel;
+    auto dial = [&](const char* name, float x, float restDegrees) {
+        GameObject& face = child(cabin, std::string(name) + "Face", Vec3(driver.x + x, 1.28f, f_.front - 0.55f),
+                                 Vec3(-20, 0, 0));
+        addShape(scene_, face, unitCylinder(assets_), paint("bus.dial", {0.9f, 0.9f, 0.85f, 1}), Vec3(0, 0, 0.01f),
+                 Vec3(0.16f, 0.01f, 0.16f), Vec3(-90, 0, 0), "face");
+        GameObject& needle = child(face, name, Vec3(0));
+        // The needle points down-left at its operation's rest angle: `restDegrees`
+        // is that angle clockwise from straight up, before the rest turn is applied.
+        const float a = restDegrees * kDegToRad;
+        box(needle, needleMat, Vec3(0.035f * std::sin(a), 0.035f * std::cos(a), -0.005f), Vec3(0.006f, 0.07f, 0.004f))
+            .gameObject()
+            .setLocalEulerAngles(Vec3(0, 0, -restDegrees));
+        return &needle;
+    };
+    bus_->ibre = dial("ibre", -0.12f, 165);   // rests at -60 degrees: down-left
+    bus_->ibre2 = dial("ibre2", 0.12f, 225);  // rests at 0 degrees: down-left
+    GameObject& wiper = child(*root_, "Silecek", Vec3(-0.9f, kWindowBottom + 0.05f, f_.front + 0.05f));
+    box(wiper, dashMat, Vec3(0.45f, 0, 0), Vec3(0.9f, 0.025f, 0.02f), "arm");
+    wiper.addComponent<WiperAnimator>().sweep = 100;
+    bus_->Silecek = &wiper;
+}
+
+void BusBuilder::cameras() {
+    GameObject& cabRig = child(*root_, "CabRig", Vec3(0, kDriverEyeHeight - kCabRigEyeHeight,
+                                                      f_.front - kCabRigWindscreen - 0.2f));
+    GameObject& cab = child(cabRig, "IcCamera", Vec3(-0.55f, kCabRigEyeHeight, kCabRigWindscreen - 0.9f), Vec3(6, 0, 0));
+    Camera& cabCamera = cab.addComponent<Camera>();
+    cabCamera.fieldOfView = 65;
+    cabCamera.nearClip = 0.05f;
+    cab.setActive(false);
+    GameObject& mirror = child(cabRig, "AynaCam", Vec3(-1.3f, 0.54f, 5), Vec3(0, 200, 0));
+    Camera& mirrorCamera = mirror.addComponent<Camera>();
+    mirrorCamera.fieldOfView = 35;
+    mirrorCamera.nearClip = 0.1f;
+    mirrorCamera.farClip = 300;
+    mirrorCamera.renderToTexture = true;
+    mirrorCamera.textureWidth = 384;
+    mirrorCamera.textureHeight = 192;
+    mirrorCamera.depth = 1;
+    buildMirrorView(scene_, mirror, mirrorCamera);
+    mirror.setActive(false);
+
+    GameObject& chaseRig = child(*root_, "ChaseRig", Vec3(0, kChaseRigHeight, f_.front - kChaseRigFront));
+    GameObject& target = child(chaseRig, "target", Vec3(0, 3, -(model_.length - kChaseRigFront) - 8));
+    GameObject& look = child(chaseRig, "looktarget", Vec3(0));
+    bus_->target = &target;
+    bus_->looktarget = &look;
+
+    GameObject& nav = child(*root_, "Navcam", Vec3(0, kSmallMapHeight, kSmallMapAhead), Vec3(90, 0, 0));
+    Camera& map = nav.addComponent<Camera>();
+    map.fieldOfView = 60;
+    map.farClip = 1200;
+    map.renderToTexture = true;
+    map.includeMapLayer = true;
+    map.textureWidth = 512;
+    map.textureHeight = 512;
+    map.depth = 2;
+    bus_->IcCamera = &cab;
+    bus_->AynaCam = &mirror;
+    bus_->Navcam = &nav;
+    parts_.cabCamera = &cab;
+    parts_.mirror = &mirror;
+}
+
+}  // namespace
+
+GameObject& buildChaseCamera(Scene& scene) {
+    GameObject& g = scene.createObject("ChaseCamera");
+    g.setPosition(Vec3(0, 5, -16));
+    Camera& camera = g.addComponent<Camera>();
+    camera.fieldOfView = 60;
+    camera.farClip = 1000;
+    g.addComponent<CameraFollow>().dist = Vec3(0, 0.5f, 0);
+    return g;
+}
+
+BusParts buildBus(Scene& scene, int busIndex, GameObject& chaseCamera) {
+    return BusBuilder(scene, busIndex, chaseCamera).build();
+}
+
+}  // namespace cb
