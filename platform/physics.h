@@ -62,7 +62,10 @@ public:
     void inspect(Inspector& in) override {
         in("mass", mass);
         in("drag", drag);
+        in("angularDrag", angularDrag);
         in("isKinematic", isKinematic);
+        in("useGravity", useGravity);
+        in("centerOfMass", centerOfMass);
     }
     void onEnable() override;
     void onDisable() override;
@@ -72,6 +75,8 @@ private:
     friend class BulletWorld;
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};
+    bool velocityDirty_ = false;  // set from outside since the last step
+    bool teleported_ = false;
 };
 
 // A physics wheel: a suspension ray cast down from its object's position along the
@@ -98,7 +103,16 @@ public:
     float rpm() const;
 
     void inspect(Inspector& in) override {
+        in("isTrigger", isTrigger);
+        in("center", center);
         in("radius", radius);
+        in("suspensionDistance", suspensionDistance);
+        in("suspensionStiffness", suspensionStiffness);
+        in("dampingCompression", dampingCompression);
+        in("dampingRelaxation", dampingRelaxation);
+        in("frictionSlip", frictionSlip);
+        in("rollInfluence", rollInfluence);
+        in("maxSuspensionForce", maxSuspensionForce);
         in("motorTorque", motorTorque);
         in("brakeTorque", brakeTorque);
         in("steerAngle", steerAngle);
@@ -110,6 +124,7 @@ private:
     friend class BulletWorld;
     Vec3 posePosition_{0, 0, 0};
     Quat poseRotation_{1, 0, 0, 0};
+    bool poseValid_ = false;  // false until the first step on a vehicle
     bool grounded_ = false;
     float rpm_ = 0;
 };

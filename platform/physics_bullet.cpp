@@ -1,52 +1,534 @@
-// Placeholder until the Bullet world lands: bodies stay where their transforms put them.
-#include "platform/physics.h"
+// The Bullet world: building bodies and colliders from components, following their
+// transforms, stepping, writing the results back, and ray casts. Contacts live in
+// physics_contacts.cpp, the raycast vehicle in physics_vehicle.cpp.
+#include "platform/physics_bullet.h"
+
+#include <algorithm>
+
+#include "platform/bullet_convert.h"
 #include "platform/scene.h"
 
 namespace cb {
 
 namespace {
 
-class NullWorld final : public PhysicsWorld {
+// A kinematic body reads its pose from its object each step; Bullet derives the
+// body's velocity from the move, so a car driven by its transform pushes the bus.
+class FollowTransform final : public btMotionState {
 public:
-    void step(float) override {}
-    bool raycast(Vec3, Vec3, float, RaycastHit&) override { return false; }
-    void setGroundPlane(bool) override {}
-    void add(Collider&) override {}
-    void remove(Collider&) override {}
-    void add(Rigidbody&) override {}
-    void remove(Rigidbody&) override {}
-    void add(WheelCollider&) override {}
-    void remove(WheelCollider&) override {}
+    FollowTransform(GameObject& object, Vec3 centerOfMass, btTransform start)
+        : object_(object), centerOfMass_(centerOfMass), last_(start) {}
+    void getWorldTransform(btTransform& out) const override {
+        last_ = bodyFrame(object_, centerOfMass_);
+        out = last_;
+    }
+    void setWorldTransform(const btTransform&) override {}
+
+private:
+    GameObject& object_;
+    Vec3 centerOfMass_;
+    mutable btTransform last_;
+};
+
+// Two resting objects are only worth a narrow phase when one is a trigger:
+// static triggers sleep (so the broadphase leaves them alone) yet must still meet
+// each other.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+        if (a->isActive() || b->isActive()) return true;
+        return !a->hasContactResponse() || !b->hasContactResponse();
+    }
 };
 
 }  // namespace
 
-std::unique_ptr<PhysicsWorld> createPhysicsWorld(Scene&) { return std::make_unique<NullWorld>(); }
+// ---------------------------------------------------------------------------
+// Proxy
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (GameObject* g = &gameObject(); g; g = g->parent())
-        if (auto* rb = g->getComponent<Rigidbody>()) return rb;
+Collider* BulletWorld::Proxy::colliderAt(int part) const {
+    if (kind == Kind::Standalone) return collider;
+    if (kind != Kind::Body || !body) return nullptr;
+    if (part < 0 || part >= int(body->parts.size())) return body->parts.size() == 1 ? body->parts[0] : nullptr;
+    return body->parts[size_t(part)];
+}
+
+GameObject* BulletWorld::Proxy::receiver() const {
+    if (body) return &body->rb->gameObject();
+    if (collider) return &collider->gameObject();
     return nullptr;
 }
-void BoxCollider::onEnable() { scene().physics().add(*this); }
-void BoxCollider::onDisable() { scene().physics().remove(*this); }
-void Rigidbody::onEnable() { scene().physics().add(*this); }
-void Rigidbody::onDisable() { scene().physics().remove(*this); }
-void WheelCollider::onEnable() { scene().physics().add(*this); }
-void WheelCollider::onDisable() { scene().physics().remove(*this); }
-Vec3 Rigidbody::velocity() const { return velocity_; }
-void Rigidbody::setVelocity(Vec3 v) { velocity_ = v; }
-Vec3 Rigidbody::angularVelocity() const { return angularVelocity_; }
-void Rigidbody::setAngularVelocity(Vec3 w) { angularVelocity_ = w; }
-void Rigidbody::teleport(Vec3 position, Quat rotation) {
-    gameObject().setPositionAndRotation(position, rotation);
-    velocity_ = angularVelocity_ = Vec3(0);
+
+// ---------------------------------------------------------------------------
+// Construction
+
+BulletWorld::BulletWorld(Scene& scene)
+    : scene_(scene),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())) {
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    // Static objects sleep and are refreshed by hand when they move (followStandalone).
+    world_->setForceUpdateAllAabbs(false);
+    groundShape_ = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
+    setGroundPlane(true);
 }
-void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
-    position = gameObject().position();
-    rotation = gameObject().rotation();
+
+BulletWorld::~BulletWorld() {
+    for (auto& b : bodies_) detachBody(*b);
+    for (auto& s : standalones_) world_->removeCollisionObject(s->object.get());
+    if (ground_) world_->removeCollisionObject(ground_.get());
 }
-bool WheelCollider::isGrounded() const { return grounded_; }
-float WheelCollider::rpm() const { return rpm_; }
+
+void BulletWorld::setGroundPlane(bool enabled) {
+    if (enabled == (ground_ != nullptr)) return;
+    if (!enabled) {
+        forgetContactsOf(nullptr, ground_.get());
+        world_->removeCollisionObject(ground_.get());
+        ground_.reset();
+        return;
+    }
+    ground_ = std::make_unique<btCollisionObject>();
+    ground_->setCollisionShape(groundShape_.get());
+    ground_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    ground_->setUserPointer(&groundProxy_);
+    world_->addCollisionObject(ground_.get(), kGroupGround, kMaskGround);
+    ground_->setActivationState(ISLAND_SLEEPING);
+}
+
+// ---------------------------------------------------------------------------
+// Registration: cheap bookkeeping only; Bullet objects are built at the next sync.
+
+void BulletWorld::add(Collider& collider) {
+    if (std::find(colliders_.begin(), colliders_.end(), &collider) != colliders_.end()) return;
+    colliders_.push_back(&collider);
+    pending_.push_back(&collider);
+}
+
+void BulletWorld::remove(Collider& collider) {
+    auto it = std::find(colliders_.begin(), colliders_.end(), &collider);
+    if (it == colliders_.end()) return;
+    colliders_.erase(it);
+    std::erase(pending_, &collider);
+    if (auto part = partIndex_.find(&collider); part != partIndex_.end()) {
+        Body& b = *part->second;
+        std::replace(b.parts.begin(), b.parts.end(), &collider, static_cast<Collider*>(nullptr));
+        b.dirty = true;
+        partIndex_.erase(part);
+    }
+    const btCollisionObject* object = nullptr;
+    if (auto s = standaloneIndex_.find(&collider); s != standaloneIndex_.end()) object = s->second->object.get();
+    forgetContactsOf(&collider, object);
+    dropStandalone(collider);
+}
+
+void BulletWorld::add(Rigidbody& rb) {
+    if (bodyIndex_.count(&rb)) return;
+    rigidbodies_.push_back(&rb);
+    auto body = std::make_unique<Body>();
+    body->rb = &rb;
+    body->proxy.kind = Proxy::Kind::Body;
+    body->proxy.body = body.get();
+    bodyIndex_[&rb] = body.get();
+    bodies_.push_back(std::move(body));
+}
+
+void BulletWorld::remove(Rigidbody& rb) {
+    auto found = bodyIndex_.find(&rb);
+    if (found == bodyIndex_.end()) return;
+    Body& b = *found->second;
+    // Its colliders leave the body: their contacts end now, and those still
+    // registered become static (or plain triggers) at the next sync.
+    for (Collider* part : b.parts) {
+        if (!part) continue;
+        forgetContactsOf(part, nullptr);
+        partIndex_.erase(part);
+        pending_.push_back(part);
+    }
+    std::vector<Collider*> riding;
+    for (auto& s : standalones_)
+        if (s->proxy.body == &b) riding.push_back(s->proxy.collider);
+    for (Collider* c : riding) {
+        forgetContactsOf(c, standaloneIndex_[c]->object.get());
+        dropStandalone(*c);
+        pending_.push_back(c);
+    }
+    forgetContactsOf(nullptr, b.body.get());
+    detachBody(b);
+    std::erase(rigidbodies_, &rb);
+    bodyIndex_.erase(found);
+    std::erase_if(bodies_, [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
+}
+
+void BulletWorld::add(WheelCollider& wheel) {
+    if (std::find(wheelColliders_.begin(), wheelColliders_.end(), &wheel) != wheelColliders_.end()) return;
+    wheelColliders_.push_back(&wheel);
+    if (Body* b = registeredBody(wheel)) b->dirty = true;
+}
+
+void BulletWorld::remove(WheelCollider& wheel) {
+    auto it = std::find(wheelColliders_.begin(), wheelColliders_.end(), &wheel);
+    if (it == wheelColliders_.end()) return;
+    wheelColliders_.erase(it);
+    for (auto& b : bodies_)
+        if (std::find(b->wheels.begin(), b->wheels.end(), &wheel) != b->wheels.end()) {
+            std::replace(b->wheels.begin(), b->wheels.end(), &wheel, static_cast<WheelCollider*>(nullptr));
+            b->dirty = true;
+        }
+}
+
+BulletWorld::Body* BulletWorld::bodyOf(const Rigidbody& rb) const {
+    auto it = bodyIndex_.find(&rb);
+    return it == bodyIndex_.end() ? nullptr : it->second;
+}
+
+BulletWorld::Body* BulletWorld::registeredBody(const Collider& c) const {
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb ? bodyOf(*rb) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Standalone colliders
+
+void BulletWorld::makeStandalone(Collider& c, Body* owner) {
+    auto* box = dynamic_cast<BoxCollider*>(&c);
+    if (!box) return;
+    auto s = std::make_unique<Standalone>();
+    s->proxy.kind = Proxy::Kind::Standalone;
+    s->proxy.collider = &c;
+    s->proxy.body = owner;
+    s->object = std::make_unique<btCollisionObject>();
+    s->object->setUserPointer(&s->proxy);
+    followStandalone(*s);
+    int flags = 0;
+    int group = kGroupStatic;
+    int mask = kMaskStatic;
+    if (c.isTrigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        group = kGroupTrigger;
+        mask = kMaskTrigger;
+    }
+    flags |= owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    s->object->setCollisionFlags(flags);
+    world_->addCollisionObject(s->object.get(), group, mask);
+    // A trigger riding on a body moves every step; everything else sleeps until moved.
+    s->object->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);
+    standaloneIndex_[&c] = s.get();
+    standalones_.push_back(std::move(s));
+}
+
+void BulletWorld::dropStandalone(Collider& c) {
+    auto it = standaloneIndex_.find(&c);
+    if (it == standaloneIndex_.end()) return;
+    world_->removeCollisionObject(it->second->object.get());
+    Standalone* s = it->second;
+    standaloneIndex_.erase(it);
+    std::erase_if(standalones_, [&](const std::unique_ptr<Standalone>& p) { return p.get() == s; });
+}
+
+// Applies the collider's current box and pose; cheap when nothing changed.
+void BulletWorld::followStandalone(Standalone& s) {
+    auto& box = static_cast<BoxCollider&>(*s.proxy.collider);
+    const Mat4& world = box.gameObject().worldMatrix();
+    const bool shapeChanged = !s.shape || box.size != s.size || box.center != s.center;
+    if (!shapeChanged && world == s.world) return;
+    const ColliderFrame frame = colliderFrame(box.gameObject(), box.center, box.size);
+    if (shapeChanged || frame.halfExtents != toVec(s.shape->getHalfExtentsWithMargin())) {
+        s.shape = std::make_unique<btBoxShape>(toBt(frame.halfExtents));
+        s.object->setCollisionShape(s.shape.get());
+    }
+    s.object->setWorldTransform(btTransform(toBt(frame.rotation), toBt(frame.position)));
+    s.world = world;
+    s.size = box.size;
+    s.center = box.center;
+    if (s.object->getBroadphaseHandle()) world_->updateSingleAabb(s.object.get());
+}
+
+// ---------------------------------------------------------------------------
+// Bodies
+
+void BulletWorld::detachBody(Body& b) {
+    if (!b.inWorld) return;
+    if (b.vehicle) world_->removeAction(b.vehicle.get());
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+// (Re)builds the compound shape from the solid box colliders below the body, then
+// the vehicle from its wheels. The Bullet body keeps its identity, pose and velocity.
+void BulletWorld::buildBody(Body& b) {
+    Rigidbody& rb = *b.rb;
+    GameObject& object = rb.gameObject();
+    const btVector3 linear = b.body ? b.body->getLinearVelocity() : toBt(rb.velocity_);
+    const btVector3 angular = b.body ? b.body->getAngularVelocity() : toBt(rb.angularVelocity_);
+    detachBody(b);
+
+    for (Collider* c : b.parts)
+        if (c) partIndex_.erase(c);
+    b.parts.clear();
+    b.boxes.clear();
+    b.compound = std::make_unique<btCompoundShape>();
+    b.kinematic = rb.isKinematic;
+    b.mass = rb.mass;
+    b.centerOfMass = rb.centerOfMass;
+    const btTransform frame = bodyFrame(object, rb.centerOfMass);
+    const btTransform toBody = frame.inverse();
+    std::vector<BoxCollider*> triggers;
+    for (BoxCollider* box : object.getComponentsInChildren<BoxCollider>()) {
+        if (std::find(colliders_.begin(), colliders_.end(), box) == colliders_.end()) continue;
+        if (box->attachedRigidbody() != &rb) continue;
+        std::erase(pending_, static_cast<Collider*>(box));
+        if (box->isTrigger) {
+            triggers.push_back(box);
+            continue;
+        }
+        if (standaloneIndex_.count(box)) {
+            forgetContactsOf(box, standaloneIndex_[box]->object.get());
+            dropStandalone(*box);
+        }
+        const ColliderFrame part = colliderFrame(box->gameObject(), box->center, box->size);
+        b.boxes.push_back(std::make_unique<btBoxShape>(toBt(part.halfExtents)));
+        b.compound->addChildShape(toBody * btTransform(toBt(part.rotation), toBt(part.position)), b.boxes.back().get());
+        b.parts.push_back(box);
+        partIndex_[box] = &b;
+    }
+
+    btCollisionShape* shape = b.compound.get();
+    btVector3 inertia(0, 0, 0);
+    const float mass = b.kinematic ? 0.0f : std::max(rb.mass, 1e-3f);
+    if (b.parts.empty()) {
+        b.emptyShape = std::make_unique<btEmptyShape>();
+        shape = b.emptyShape.get();
+        inertia = btVector3(1, 1, 1) * mass / 6.0f;  // a unit cube's
+    } else if (mass > 0) {
+        b.compound->calculateLocalInertia(mass, inertia);
+    }
+
+    if (!b.body) {
+        if (b.kinematic) b.motion = std::make_unique<FollowTransform>(object, rb.centerOfMass, frame);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
+        info.m_friction = 0.5f;
+        info.m_restitution = 0;
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.proxy);
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+        b.body->updateInertiaTensor();
+    }
+    b.body->setWorldTransform(frame);
+    b.body->setInterpolationWorldTransform(frame);
+    int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.parts.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    b.body->setCollisionFlags(flags);
+    b.body->setDamping(0, 0);  // our own drag rule is applied in writeBack
+    world_->addRigidBody(b.body.get(), b.kinematic ? kGroupKinematic : kGroupDynamic,
+                         b.kinematic ? kMaskKinematic : kMaskDynamic);
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    if (!rb.useGravity) {
+        b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.body->setGravity(btVector3(0, 0, 0));
+    } else {
+        b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b.body->setGravity(world_->getGravity());
+    }
+    if (!b.kinematic) {
+        b.body->setLinearVelocity(linear);
+        b.body->setAngularVelocity(angular);
+    }
+    b.inWorld = true;
+    for (BoxCollider* box : triggers)
+        if (!standaloneIndex_.count(box) || standaloneIndex_[box]->proxy.body != &b) {
+            forgetContactsOf(box, nullptr);
+            dropStandalone(*box);
+            makeStandalone(*box, &b);
+        }
+    buildVehicle(b);
+    b.version = object.transformVersion();
+    b.dirty = false;
+}
+
+// Kinematic bodies are carried by FollowTransform; dynamic ones notice a teleport
+// (someone else wrote the transform) and any velocity set from outside.
+void BulletWorld::followBody(Body& b, float) {
+    Rigidbody& rb = *b.rb;
+    GameObject& object = rb.gameObject();
+    if (b.kinematic) {
+        if (rb.teleported_) {
+            // A placed car must not get a velocity from the jump.
+            b.body->setInterpolationWorldTransform(bodyFrame(object, rb.centerOfMass));
+            rb.teleported_ = false;
+        }
+        return;
+    }
+    if (object.transformVersion() != b.version || rb.teleported_) {
+        const btTransform frame = bodyFrame(object, rb.centerOfMass);
+        b.body->setWorldTransform(frame);
+        b.body->setInterpolationWorldTransform(frame);
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->clearForces();
+        if (b.vehicle) b.vehicle->resetSuspension();
+        world_->updateSingleAabb(b.body.get());
+        b.version = object.transformVersion();
+        rb.teleported_ = false;
+        rb.velocityDirty_ = false;
+        rb.velocity_ = rb.angularVelocity_ = Vec3(0);
+    }
+    if (rb.velocityDirty_) {
+        b.body->setLinearVelocity(toBt(rb.velocity_));
+        b.body->setAngularVelocity(toBt(rb.angularVelocity_));
+        rb.velocityDirty_ = false;
+    }
+}
+
+void BulletWorld::writeBack(Body& b, float dt) {
+    Rigidbody& rb = *b.rb;
+    if (!b.kinematic) {
+        // The engine's linear drag: v *= 1 / (1 + drag * dt) per step.
+        const btScalar linearFactor = 1.0f / (1.0f + std::max(rb.drag, 0.0f) * dt);
+        const btScalar angularFactor = 1.0f / (1.0f + std::max(rb.angularDrag, 0.0f) * dt);
+        b.body->setLinearVelocity(b.body->getLinearVelocity() * linearFactor);
+        b.body->setAngularVelocity(b.body->getAngularVelocity() * angularFactor);
+        const btTransform& t = b.body->getWorldTransform();
+        const Quat rotation = toQuat(t.getRotation());
+        rb.gameObject().setWorldPoseFromPhysics(toVec(t.getOrigin()) - rotation * rb.centerOfMass, rotation);
+        b.version = rb.gameObject().transformVersion();
+    }
+    rb.velocity_ = toVec(b.body->getLinearVelocity());
+    rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
+    writeWheelPoses(b, dt);
+}
+
+// ---------------------------------------------------------------------------
+// Stepping
+
+void BulletWorld::placePending() {
+    std::vector<Collider*> pending;
+    pending.swap(pending_);
+    for (Collider* c : pending) {
+        if (partIndex_.count(c)) continue;
+        if (Body* owner = registeredBody(*c)) {
+            owner->dirty = true;
+            pending_.push_back(c);  // claimed by the body's rebuild below
+        } else if (!standaloneIndex_.count(c) || standaloneIndex_[c]->proxy.body) {
+            forgetContactsOf(c, nullptr);
+            dropStandalone(*c);
+            makeStandalone(*c, nullptr);
+        }
+    }
+}
+
+void BulletWorld::sync(float dt) {
+    placePending();
+    for (auto& b : bodies_) {
+        Rigidbody& rb = *b->rb;
+        if (rb.isKinematic != b->kinematic || rb.centerOfMass != b->centerOfMass) b->dirty = true;
+        for (Collider* part : b->parts)
+            if (part && part->isTrigger) b->dirty = true;
+        if (b->dirty) {
+            buildBody(*b);
+        } else if (rb.mass != b->mass && !b->kinematic) {
+            btVector3 inertia(1, 1, 1);
+            if (!b->parts.empty()) b->compound->calculateLocalInertia(std::max(rb.mass, 1e-3f), inertia);
+            b->body->setMassProps(std::max(rb.mass, 1e-3f), inertia);
+            b->mass = rb.mass;
+        }
+        followBody(*b, dt);
+        applyWheelInputs(*b, dt);
+    }
+    pending_.clear();  // solid colliders whose body was rebuilt above
+    // A standalone collider whose trigger flag flipped joins the other group.
+    for (size_t i = 0; i < standalones_.size(); ++i) {
+        Standalone& s = *standalones_[i];
+        const bool trigger = !s.object->hasContactResponse();
+        if (trigger != s.proxy.collider->isTrigger) {
+            Collider& c = *s.proxy.collider;
+            Body* owner = s.proxy.body;
+            forgetContactsOf(&c, s.object.get());
+            dropStandalone(c);
+            if (owner) {
+                owner->dirty = true;
+                pending_.push_back(&c);
+            } else {
+                makeStandalone(c, nullptr);
+            }
+            --i;
+            continue;
+        }
+        followStandalone(s);
+    }
+}
+
+void BulletWorld::step(float dt) {
+    if (dt <= 0) return;
+    sync(dt);
+    if (!pending_.empty()) sync(dt);  // colliders that moved into a body this step
+    world_->stepSimulation(dt, 0, dt);
+    for (auto& b : bodies_) writeBack(*b, dt);
+    reportContacts();
+}
+
+// ---------------------------------------------------------------------------
+// Ray casts
+
+namespace {
+
+// Nearest hit on a collider, skipping the ground plane, objects on the ignore
+// layer, and colliders the ray starts inside (as rays do in the engine we imitate).
+struct NearestColliderHit final : btCollisionWorld::RayResultCallback {
+    btVector3 from;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* p = static_cast<BulletWorld::Proxy*>(object->getUserPointer());
+        return p && p->kind != BulletWorld::Proxy::Kind::Ground;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        auto* p = static_cast<BulletWorld::Proxy*>(r.m_collisionObject->getUserPointer());
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = p ? p->colliderAt(part) : nullptr;
+        if (!c || c->gameObject().layer() == kLayerIgnoreRaycast) return m_closestHitFraction;
+        if (auto* box = dynamic_cast<BoxCollider*>(c); box && contains(*box, toVec(from))) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
+    if (maxDistance <= 0 || glm::length(direction) < 1e-6f) return false;
+    sync(0);
+    if (!pending_.empty()) sync(0);
+    const Vec3 dir = glm::normalize(direction);
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * maxDistance);
+    NearestColliderHit result;
+    result.from = from;
+    world_->rayTest(from, to, result);
+    if (!result.collider) return false;
+    hit.collider = result.collider;
+    hit.distance = result.m_closestHitFraction * maxDistance;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(toVec(result.normal));
+    return true;
+}
+
+std::unique_ptr<PhysicsWorld> createPhysicsWorld(Scene& scene) { return std::make_unique<BulletWorld>(scene); }
 
 }  // namespace cb

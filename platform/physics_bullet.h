@@ -1,0 +1,159 @@
+// The Bullet implementation of PhysicsWorld (private to platform/).
+//
+// Components register in onEnable/onDisable; the Bullet objects behind them are
+// built lazily at the next step or ray cast, so fields written right after
+// addComponent (size, isTrigger, mass, wheel radius) are honoured. Each step:
+//   sync        build pending shapes, follow moved transforms, detect teleports,
+//               hand wheel inputs to the vehicles
+//   simulate    one Bullet step of exactly dt
+//   write back  linear drag, poses and velocities, wheel poses
+//   report      trigger enter/stay/exit and collision enter/stay from the manifolds
+//
+// Collision groups (our own, Bullet's default filter drops static/kinematic pairs):
+// dynamic bodies meet everything; kinematic bodies meet dynamic bodies and
+// triggers; triggers meet bodies and other triggers; static solids and the ground
+// plane meet dynamic bodies only.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace cb {
+
+// Collision filter groups and what each meets (see the banner).
+inline constexpr int kGroupStatic = 1 << 0;
+inline constexpr int kGroupDynamic = 1 << 1;
+inline constexpr int kGroupKinematic = 1 << 2;
+inline constexpr int kGroupTrigger = 1 << 3;
+inline constexpr int kGroupGround = 1 << 4;
+inline constexpr int kMaskDynamic = kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTrigger | kGroupGround;
+inline constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
+inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupTrigger;
+inline constexpr int kMaskStatic = kGroupDynamic;
+inline constexpr int kMaskGround = kGroupDynamic;
+
+class BulletWorld final : public PhysicsWorld {
+public:
+    explicit BulletWorld(Scene& scene);
+    ~BulletWorld() override;
+
+    void step(float dt) override;
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) override;
+    void setGroundPlane(bool enabled) override;
+
+    void add(Collider& collider) override;
+    void remove(Collider& collider) override;
+    void add(Rigidbody& body) override;
+    void remove(Rigidbody& body) override;
+    void add(WheelCollider& wheel) override;
+    void remove(WheelCollider& wheel) override;
+
+    struct Body;
+    // What a Bullet collision object stands for (its user pointer).
+    struct Proxy {
+        enum class Kind { Ground, Standalone, Body } kind = Kind::Ground;
+        Collider* collider = nullptr;  // Standalone
+        Body* body = nullptr;          // Body; for a standalone trigger under a body, its owner
+        // The collider hit or touched: for a body, the compound child at `part`.
+        Collider* colliderAt(int part) const;
+        // The object whose components hear this side's trigger and collision hooks.
+        GameObject* receiver() const;
+    };
+
+    // A box collider on its own: static solid, static trigger, or a trigger that
+    // follows a body (triggers never join a body's compound shape).
+    struct Standalone {
+        Proxy proxy;
+        std::unique_ptr<btBoxShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+        Mat4 world{0.0f};  // the collider object's world matrix last applied
+        Vec3 size{0, 0, 0};
+        Vec3 center{0, 0, 0};
+    };
+
+    struct Body {
+        Rigidbody* rb = nullptr;
+        Proxy proxy;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btCollisionShape> emptyShape;  // a body without solid colliders
+        std::vector<std::unique_ptr<btBoxShape>> boxes;
+        std::vector<Collider*> parts;  // compound child index -> collider (null once removed)
+        std::unique_ptr<btMotionState> motion;
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btVehicleRaycaster> raycaster;
+        std::unique_ptr<btRaycastVehicle> vehicle;
+        std::vector<WheelCollider*> wheels;  // vehicle wheel index -> wheel (null once removed)
+        uint32_t version = 0;  // the object's transform version after our last write
+        bool kinematic = false;
+        bool dirty = true;     // shape or wheels must be rebuilt
+        bool inWorld = false;
+        float mass = 0;
+        Vec3 centerOfMass{0, 0, 0};
+    };
+
+private:
+    // Setup and lazy building.
+    void sync(float dt);
+    void placePending();
+    void buildBody(Body& b);
+    void detachBody(Body& b);
+    void buildVehicle(Body& b);
+    void makeStandalone(Collider& c, Body* owner);
+    void dropStandalone(Collider& c);
+    void followStandalone(Standalone& s);
+    void followBody(Body& b, float dt);
+    void applyWheelInputs(Body& b, float dt);
+    void writeBack(Body& b, float dt);
+    void writeWheelPoses(Body& b, float dt);
+    Body* registeredBody(const Collider& c) const;
+    Body* bodyOf(const Rigidbody& rb) const;
+
+    // Contact bookkeeping (physics_contacts.cpp).
+    struct Side {
+        GameObject* receiver = nullptr;
+        Collider* collider = nullptr;
+        const btCollisionObject* object = nullptr;
+    };
+    struct Touch {
+        Side a, b;
+        Vec3 point{0, 0, 0};
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;  // stable ids, smaller first
+    void reportContacts();
+    void gatherTouches(std::map<PairKey, Touch>& triggers, std::map<PairKey, Touch>& collisions) const;
+    void applyTriggers(std::map<PairKey, Touch> next, bool withStay);
+    void forgetContactsOf(const Collider* collider, const btCollisionObject* object);
+    void deliverCollisions(const std::map<PairKey, Touch>& next);
+
+    Scene& scene_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btStaticPlaneShape> groundShape_;
+    std::unique_ptr<btCollisionObject> ground_;
+    Proxy groundProxy_;
+
+    // Registration order is kept so that hooks run in a reproducible order.
+    std::vector<Rigidbody*> rigidbodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<WheelCollider*> wheelColliders_;
+    std::vector<Collider*> pending_;  // registered colliders not yet placed
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::unordered_map<const Rigidbody*, Body*> bodyIndex_;
+    std::vector<std::unique_ptr<Standalone>> standalones_;
+    std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
+    std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
+
+    std::map<PairKey, Touch> triggerTouches_;
+    std::map<PairKey, Touch> collisionTouches_;
+};
+
+}  // namespace cb

@@ -1,0 +1,170 @@
+// Trigger and collision hooks of the Bullet world, read from the dispatcher's
+// contact manifolds after each step.
+//
+// Triggers: a pair of touching colliders (one of them a trigger) gives each side's
+// receiver (the object of the attached body, else the collider's own object) the
+// other collider. A receiver hears enter once when the first of its colliders
+// starts touching the other collider, stay every step after that, and exit when
+// the last one stops touching it or either side leaves the world.
+// Collisions: solid contacts between two receivers; enter once, then stay.
+#include <algorithm>
+
+#include "platform/bullet_convert.h"
+#include "platform/physics_bullet.h"
+
+namespace cb {
+
+namespace {
+
+// Solid contacts count from this separation, metres (Bullet keeps points a little
+// beyond touching); trigger overlaps need real penetration.
+constexpr float kTouchDistance = 0.01f;
+
+uint64_t stableId(const Object* o) { return o ? (uint64_t(o->id().index) << 32) | o->id().generation : 0; }
+
+std::pair<uint64_t, uint64_t> orderedKey(const Object* a, const Object* b) {
+    const uint64_t x = stableId(a), y = stableId(b);
+    return x < y ? std::pair{x, y} : std::pair{y, x};
+}
+
+// Calls `f` on every live component of the receiver; hooks may change the
+// component list, so it is copied first.
+template <class F>
+void eachLiveComponent(GameObject& receiver, F&& f) {
+    std::vector<Ref<Component>> components;
+    components.reserve(receiver.components().size());
+    for (const auto& c : receiver.components()) components.emplace_back(c.get());
+    for (const Ref<Component>& ref : components)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*c);
+}
+
+Vec3 velocityOf(const btCollisionObject* object) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    return body ? toVec(body->getLinearVelocity()) : Vec3(0);
+}
+
+enum class Phase { Exit, Enter, Stay };
+
+struct TriggerEvent {
+    Phase phase;
+    Ref<GameObject> receiver;
+    Ref<Collider> other;
+};
+
+}  // namespace
+
+void BulletWorld::gatherTouches(std::map<PairKey, Touch>& triggers, std::map<PairKey, Touch>& collisions) const {
+    const int count = dispatcher_->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
+        const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
+        if (!p0 || !p1 || p0->kind == Proxy::Kind::Ground || p1->kind == Proxy::Kind::Ground) continue;
+        const bool trigger = !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() >= (trigger ? 0.0f : kTouchDistance)) continue;
+            Side a{p0->receiver(), p0->colliderAt(pt.m_index0), m->getBody0()};
+            Side b{p1->receiver(), p1->colliderAt(pt.m_index1), m->getBody1()};
+            if (!a.collider || !b.collider || !a.receiver || a.receiver == b.receiver) continue;
+            if (trigger && !a.collider->isTrigger && !b.collider->isTrigger) continue;  // an empty body
+            const Vec3 point = toVec(pt.getPositionWorldOnB());
+            if (trigger)
+                triggers.try_emplace(orderedKey(a.collider, b.collider), Touch{a, b, point});
+            else
+                collisions.try_emplace(orderedKey(a.receiver, b.receiver), Touch{a, b, point});
+        }
+    }
+}
+
+void BulletWorld::applyTriggers(std::map<PairKey, Touch> next, bool withStay) {
+    using Sides = std::map<PairKey, std::pair<GameObject*, Collider*>>;
+    auto sidesOf = [](const std::map<PairKey, Touch>& touches) {
+        Sides sides;
+        for (const auto& [key, t] : touches) {
+            sides.try_emplace({stableId(t.a.receiver), stableId(t.b.collider)}, t.a.receiver, t.b.collider);
+            sides.try_emplace({stableId(t.b.receiver), stableId(t.a.collider)}, t.b.receiver, t.a.collider);
+        }
+        return sides;
+    };
+    const Sides before = sidesOf(triggerTouches_);
+    const Sides after = sidesOf(next);
+    triggerTouches_ = std::move(next);
+
+    std::vector<TriggerEvent> events;
+    for (const auto& [key, side] : before)
+        if (!after.count(key)) events.push_back({Phase::Exit, side.first, side.second});
+    for (const auto& [key, side] : after) {
+        const bool continuing = before.count(key) != 0;
+        if (!continuing || withStay) events.push_back({continuing ? Phase::Stay : Phase::Enter, side.first, side.second});
+    }
+    for (const TriggerEvent& e : events) {
+        GameObject* receiver = e.receiver.get();
+        Collider* other = e.other.get();
+        if (!receiver || !other) continue;
+        // An earlier hook may have switched either side off; its exit has been sent.
+        if (e.phase != Phase::Exit && (!receiver->activeInHierarchy() || !other->isActiveAndEnabled())) continue;
+        eachLiveComponent(*receiver, [&](Component& c) {
+            switch (e.phase) {
+                case Phase::Enter: c.onTriggerEnter(*other); break;
+                case Phase::Stay: c.onTriggerStay(*other); break;
+                case Phase::Exit: c.onTriggerExit(*other); break;
+            }
+        });
+    }
+}
+
+void BulletWorld::deliverCollisions(const std::map<PairKey, Touch>& next) {
+    struct Event {
+        bool enter;
+        Ref<GameObject> receiver;
+        Ref<GameObject> otherObject;
+        Ref<Collider> otherCollider;
+        Collision collision;
+    };
+    std::vector<Event> events;
+    for (const auto& [key, t] : next) {
+        const bool enter = collisionTouches_.count(key) == 0;
+        const Vec3 va = velocityOf(t.a.object), vb = velocityOf(t.b.object);
+        events.push_back({enter, t.a.receiver, t.b.receiver, t.b.collider, {t.b.receiver, t.b.collider, t.point, va - vb}});
+        events.push_back({enter, t.b.receiver, t.a.receiver, t.a.collider, {t.a.receiver, t.a.collider, t.point, vb - va}});
+    }
+    collisionTouches_ = next;
+    for (const Event& e : events) {
+        GameObject* receiver = e.receiver.get();
+        if (!receiver || !e.otherObject || !e.otherCollider || !receiver->activeInHierarchy() ||
+            !e.otherCollider->isActiveAndEnabled())
+            continue;
+        eachLiveComponent(*receiver, [&](Component& c) {
+            if (e.enter)
+                c.onCollisionEnter(e.collision);
+            else
+                c.onCollisionStay(e.collision);
+        });
+    }
+}
+
+void BulletWorld::reportContacts() {
+    std::map<PairKey, Touch> triggers, collisions;
+    gatherTouches(triggers, collisions);
+    applyTriggers(std::move(triggers), true);
+    deliverCollisions(collisions);
+}
+
+// Ends every contact of a collider (or of a whole Bullet object) leaving the
+// world: triggers hear their exits now; collisions simply stop.
+void BulletWorld::forgetContactsOf(const Collider* collider, const btCollisionObject* object) {
+    auto involved = [&](const Touch& t) {
+        return (collider && (t.a.collider == collider || t.b.collider == collider)) ||
+               (object && (t.a.object == object || t.b.object == object));
+    };
+    std::erase_if(collisionTouches_, [&](const auto& kv) { return involved(kv.second); });
+    if (std::none_of(triggerTouches_.begin(), triggerTouches_.end(), [&](const auto& kv) { return involved(kv.second); }))
+        return;
+    std::map<PairKey, Touch> rest = triggerTouches_;
+    std::erase_if(rest, [&](const auto& kv) { return involved(kv.second); });
+    applyTriggers(std::move(rest), false);
+}
+
+}  // namespace cb

@@ -1,0 +1,280 @@
+// The Bullet world: bodies, drag, teleports, trigger and collision hooks, ray casts.
+#include <gtest/gtest.h>
+
+#include "physics_support.h"
+
+namespace cb::test {
+namespace {
+
+void runSteps(EngineWithScene& w, int steps) {
+    for (int i = 0; i < steps; ++i) w.engine.frame(kStep);
+}
+
+TEST(PhysicsWorld, BoxFallsOntoTheGroundPlaneAndRests) {
+    EngineWithScene w([](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 3, 0), true); });
+    runSteps(w, 150);
+    GameObject* crate = w.scene().findFirst<Rigidbody>()->gameObject().scene().roots()[0];
+    EXPECT_NEAR(crate->position().y, 0.5f, 0.02f);
+    EXPECT_LT(glm::length(crate->getComponent<Rigidbody>()->velocity()), 0.05f);
+}
+
+TEST(PhysicsWorld, LinearDragShrinksVelocityByOnePlusDragTimesStep) {
+    EngineWithScene w([](Scene& s) {
+        Rigidbody& rb = addCubeBody(s, "Puck", Vec3(0, 5, 0));
+        rb.drag = 1;
+        rb.setVelocity(Vec3(10, 0, 0));
+    });
+    Rigidbody* rb = w.scene().findFirst<Rigidbody>();
+    runSteps(w, 1);
+    EXPECT_NEAR(rb->velocity().x, 10.0f / (1.0f + 1.0f * kStep), 1e-4f);
+    rb->drag = 0;
+    runSteps(w, 1);
+    EXPECT_NEAR(rb->velocity().x, 10.0f / (1.0f + 1.0f * kStep), 1e-4f);
+}
+
+TEST(PhysicsWorld, WritingTheTransformTeleportsAndClearsVelocity) {
+    EngineWithScene w([](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 50, 0), true); });
+    Rigidbody* rb = w.scene().findFirst<Rigidbody>();
+    runSteps(w, 30);
+    ASSERT_LT(rb->velocity().y, -5.0f);
+    rb->gameObject().setPosition(Vec3(7, 20, 0));
+    runSteps(w, 1);
+    EXPECT_NEAR(rb->gameObject().position().x, 7.0f, 1e-4f);
+    EXPECT_NEAR(rb->gameObject().position().y, 20.0f, 0.01f);  // one step of gravity from rest
+    EXPECT_NEAR(rb->velocity().y, -9.81f * kStep, 1e-3f);
+}
+
+TEST(PhysicsWorld, TimeScaleZeroFreezesBodies) {
+    EngineWithScene w([](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 50, 0), true); });
+    Rigidbody* rb = w.scene().findFirst<Rigidbody>();
+    runSteps(w, 10);
+    const Vec3 position = rb->gameObject().position();
+    const Vec3 velocity = rb->velocity();
+    w.engine.clock().timeScale = 0;
+    runSteps(w, 20);
+    EXPECT_EQ(rb->gameObject().position(), position);
+    EXPECT_EQ(rb->velocity(), velocity);
+    w.engine.clock().timeScale = 1;
+    runSteps(w, 1);
+    EXPECT_NEAR(rb->velocity().y, velocity.y - 9.81f * kStep, 1e-3f);
+}
+
+// A body crossing a trigger: both sides hear one enter, a stay on every step in
+// between, and one exit.
+TEST(PhysicsTriggers, BodyDrivenThroughTriggerGetsEnterStaysExit) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& gate = s.createObject("Gate");
+        gate.setPosition(Vec3(0, 2, 0));
+        addBox(gate, Vec3(1, 3, 3), true);
+        gate.addComponent<ContactLog>();
+        Rigidbody& rb = addCubeBody(s, "Bus", Vec3(-3, 2, 0));
+        rb.gameObject().addComponent<ContactLog>();
+        rb.setVelocity(Vec3(5, 0, 0));
+    });
+    auto logs = w.scene().findAll<ContactLog>();
+    ContactLog& gate = *logs[0];
+    ContactLog& bus = *logs[1];
+    int enterStep = -1, exitStep = -1;
+    for (int step = 0; step < 80; ++step) {
+        runSteps(w, 1);
+        if (enterStep < 0 && bus.count("enter:Gate")) enterStep = step;
+        if (exitStep < 0 && bus.count("exit:Gate")) exitStep = step;
+    }
+    ASSERT_GE(enterStep, 0);
+    ASSERT_GT(exitStep, enterStep);
+    EXPECT_EQ(bus.count("enter:Gate"), 1);
+    EXPECT_EQ(bus.count("exit:Gate"), 1);
+    EXPECT_EQ(bus.count("stay:Gate"), exitStep - enterStep - 1);
+    EXPECT_GT(bus.count("stay:Gate"), 10);
+    EXPECT_EQ(gate.count("enter:Bus"), 1);
+    EXPECT_EQ(gate.count("stay:Bus"), bus.count("stay:Gate"));
+    EXPECT_EQ(gate.count("exit:Bus"), 1);
+    EXPECT_EQ(bus.count("hit:Gate"), 0);  // triggers never collide
+    EXPECT_NEAR(bus.gameObject().getComponent<Rigidbody>()->velocity().x, 5.0f, 1e-3f);  // nor push
+}
+
+// Leaving the world while inside ends the overlap for the side that stays, however
+// the other side leaves.
+TEST(PhysicsTriggers, SwitchingEitherSideOffInsideGivesExit) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, GameObject& gate, GameObject& bus)> leave;
+        bool gateLeaves;
+    };
+    const std::vector<Case> cases = {
+        {"trigger object off", [](Scene&, GameObject& gate, GameObject&) { gate.setActive(false); }, true},
+        {"trigger component off", [](Scene&, GameObject& gate, GameObject&) { gate.getComponent<BoxCollider>()->setEnabled(false); }, true},
+        {"trigger destroyed", [](Scene& s, GameObject& gate, GameObject&) { s.destroy(gate); }, true},
+        {"body object off", [](Scene&, GameObject&, GameObject& bus) { bus.setActive(false); }, false},
+        {"body component off", [](Scene&, GameObject&, GameObject& bus) { bus.getComponent<Rigidbody>()->setEnabled(false); }, false},
+        {"body destroyed", [](Scene& s, GameObject&, GameObject& bus) { s.destroy(bus); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineWithScene w([](Scene& s) {
+            GameObject& gate = s.createObject("Gate");
+            gate.setPosition(Vec3(0, 2, 0));
+            addBox(gate, Vec3(4), true);
+            gate.addComponent<ContactLog>();
+            addCubeBody(s, "Bus", Vec3(0, 2, 0)).gameObject().addComponent<ContactLog>();
+        });
+        GameObject& gate = *w.scene().roots()[0];
+        GameObject& bus = *w.scene().roots()[1];
+        ContactLog& stays = *(c.gateLeaves ? bus : gate).getComponent<ContactLog>();
+        const std::string other = c.gateLeaves ? "Gate" : "Bus";
+        runSteps(w, 3);
+        ASSERT_EQ(stays.count("enter:" + other), 1);
+        c.leave(w.scene(), gate, bus);
+        runSteps(w, 1);  // destruction waits for the end of the frame
+        const int staysBefore = stays.count("stay:" + other);
+        runSteps(w, 3);
+        EXPECT_EQ(stays.count("exit:" + other), 1);
+        EXPECT_EQ(stays.count("stay:" + other), staysBefore);
+        EXPECT_EQ(stays.count("enter:" + other), 1);
+    }
+}
+
+TEST(PhysicsTriggers, ReenablingATriggerInsideEntersAgain) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& box = s.createObject("Kirmizi");
+        addBox(box, Vec3(4), true);
+        box.setPosition(Vec3(0, 2, 0));
+        box.setActive(false);
+        addCubeBody(s, "Bus", Vec3(0, 2, 0)).gameObject().addComponent<ContactLog>();
+    });
+    GameObject& box = *w.scene().roots()[0];
+    ContactLog& bus = *w.scene().findFirst<ContactLog>();
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        box.setActive(true);
+        runSteps(w, 2);
+        EXPECT_EQ(bus.count("enter:Kirmizi"), cycle);
+        box.setActive(false);
+        runSteps(w, 2);
+        EXPECT_EQ(bus.count("exit:Kirmizi"), cycle);
+    }
+}
+
+// Traffic cars are moved by their transforms: their bodies and triggers must meet
+// static trigger boxes and each other's triggers, but never their own parts.
+TEST(PhysicsTriggers, KinematicCarsMeetStaticTriggersAndEachOther) {
+    auto car = [](Scene& s, const std::string& name, Vec3 at) -> GameObject& {
+        GameObject& g = s.createObject(name);
+        g.setPosition(at);
+        g.addComponent<Rigidbody>().isKinematic = true;
+        addBox(g, Vec3(2, 1.5f, 4));
+        GameObject& sensor = s.createObject("Overlap", &g);
+        addBox(sensor, Vec3(2, 1.5f, 4), true);
+        g.addComponent<ContactLog>();
+        return g;
+    };
+    EngineWithScene w([&](Scene& s) {
+        GameObject& light = s.createObject("Kirmizi");
+        light.setPosition(Vec3(0, 1, 20));
+        addBox(light, Vec3(4, 3, 1), true);
+        light.addComponent<ContactLog>();
+        car(s, "CarA", Vec3(0, 1, 0));
+        car(s, "CarB", Vec3(0, 1, 40));
+    });
+    GameObject& carA = *w.scene().roots()[1];
+    GameObject& carB = *w.scene().roots()[2];
+    ContactLog& light = *w.scene().roots()[0]->getComponent<ContactLog>();
+    ContactLog& a = *carA.getComponent<ContactLog>();
+    ContactLog& b = *carB.getComponent<ContactLog>();
+    for (int i = 0; i < 200 && carA.position().z < 37; ++i) {
+        carA.setPosition(carA.position() + Vec3(0, 0, 0.2f));
+        runSteps(w, 1);
+    }
+    EXPECT_GE(a.count("enter:Kirmizi"), 1);  // its body and its trigger both touched the box
+    EXPECT_EQ(a.count("exit:Kirmizi"), a.count("enter:Kirmizi"));
+    EXPECT_EQ(light.count("enter:CarA"), 1);
+    EXPECT_EQ(light.count("enter:Overlap"), 1);
+    EXPECT_EQ(a.count("enter:CarB") + a.count("enter:Overlap"), 2);  // B's body and B's trigger
+    EXPECT_EQ(b.count("enter:CarA") + b.count("enter:Overlap"), 2);
+    EXPECT_EQ(a.count("hit:CarB"), 0);  // kinematic pairs never collide
+    for (const auto& [key, n] : a.counts) EXPECT_EQ(key.find("CarA"), std::string::npos) << key;
+}
+
+// A transform-moved box driven into a resting body: one collision enter on each side.
+TEST(PhysicsCollisions, KinematicBoxMovedIntoBodyEntersOnce) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& car = s.createObject("Arac");
+        car.setPosition(Vec3(-3, 2, 0));
+        car.addComponent<Rigidbody>().isKinematic = true;
+        addBox(car, Vec3(1));
+        car.addComponent<ContactLog>();
+        Rigidbody& bus = addCubeBody(s, "Player", Vec3(0, 2, 0));
+        bus.mass = 12000;
+        bus.gameObject().addComponent<ContactLog>();
+    });
+    GameObject& car = *w.scene().roots()[0];
+    ContactLog& carLog = *car.getComponent<ContactLog>();
+    ContactLog& busLog = *w.scene().roots()[1]->getComponent<ContactLog>();
+    while (car.position().x < -0.95f) {
+        car.setPosition(car.position() + Vec3(0.1f, 0, 0));
+        runSteps(w, 1);
+    }
+    runSteps(w, 10);
+    EXPECT_EQ(busLog.count("hit:Arac"), 1);
+    EXPECT_EQ(carLog.count("hit:Player"), 1);
+    EXPECT_GT(busLog.gameObject().getComponent<Rigidbody>()->velocity().x, 0.0f);  // pushed away
+    EXPECT_EQ(busLog.lastCollision.collider, car.getComponent<BoxCollider>());
+}
+
+TEST(PhysicsCollisions, RestingOnAStaticBoxEntersOnceThenStays) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& kerb = s.createObject("Kerb");
+        kerb.setPosition(Vec3(0, 0.5f, 0));
+        addBox(kerb, Vec3(4, 1, 4));
+        kerb.addComponent<ContactLog>();
+        addCubeBody(s, "Crate", Vec3(0, 2, 0), true).gameObject().addComponent<ContactLog>();
+    });
+    runSteps(w, 100);
+    ContactLog& kerb = *w.scene().roots()[0]->getComponent<ContactLog>();
+    ContactLog& crate = *w.scene().roots()[1]->getComponent<ContactLog>();
+    EXPECT_EQ(crate.count("hit:Kerb"), 1);
+    EXPECT_EQ(kerb.count("hit:Crate"), 1);
+    EXPECT_GT(crate.count("touch:Kerb"), 50);
+    EXPECT_NEAR(crate.gameObject().position().y, 1.5f, 0.02f);
+}
+
+TEST(PhysicsRaycast, NearestHitSeesTriggersAndSkipsTheIgnoreLayer) {
+    EngineWithScene w([](Scene& s) {
+        auto place = [&](const char* name, float z, bool trigger, int layer) {
+            GameObject& g = s.createObject(name);
+            g.setPosition(Vec3(0, 1, z));
+            g.setLayer(layer);
+            addBox(g, Vec3(1), trigger);
+        };
+        place("Ghost", 3, false, kLayerIgnoreRaycast);
+        place("Gate", 5, true, kLayerDefault);
+        place("Wall", 10, false, kLayerDefault);
+    });
+    struct Case {
+        Vec3 origin, direction;
+        float length;
+        const char* hit;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {0, 0, 1}, 20, "Gate", 4.5f},
+        {{0, 1, 0}, {0, 0, 2}, 20, "Gate", 4.5f},  // direction need not be unit
+        {{0, 1, 0}, {0, 0, 1}, 4.4f, nullptr, 0},
+        {{0, 1, 5}, {0, 0, 1}, 20, "Wall", 4.5f},  // starting inside the gate
+        {{0, 1, 20}, {0, 0, -1}, 20, "Wall", 9.5f},
+        {{0, 1, 3}, {0, 0, -1}, 20, nullptr, 0},  // inside the ghost, nothing behind
+        {{0, 5, 0}, {0, -1, 0}, 20, nullptr, 0},  // the ground plane is no collider
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool any = w.scene().physics().raycast(c.origin, c.direction, c.length, hit);
+        SCOPED_TRACE(c.hit ? c.hit : "none");
+        ASSERT_EQ(any, c.hit != nullptr);
+        if (!any) continue;
+        EXPECT_EQ(hit.collider->gameObject().name(), c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace cb::test
