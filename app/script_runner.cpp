@@ -368,7 +368,8 @@ void ScriptRunner::runLine(std::string_view raw) {
         }
     } else if (cmd == "print") {
         needWords(w, 2, "print PATH");
-        out_ << w[1].text << " = " << printNode(*resolvePath(e, w[1].text), w[1].text) << '\n';
+        const std::string value = printNode(*resolvePath(e, w[1].text), w[1].text);
+        out_ << w[1].text << " = " << value << '\n';
     } else if (cmd == "count") {
         needWords(w, 2, "count Component");
         out_ << "count " << w[1].text << " = " << liveScene(e).countByTypeName(w[1].text) << '\n';
