@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/autopilot.h"
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
@@ -37,7 +38,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.checkWorld) return notAvailable("--check-world");
-    if (options.autopilot) return notAvailable("--autopilot");
     if (!options.screenshot.empty() && options.headless) {
         std::fputs("citybus: --screenshot needs a window; drop --headless\n", stderr);
         return kUsageError;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (!prefs.warning.empty()) std::fprintf(stderr, "citybus: %s\n", prefs.warning.c_str());
 
     cb::EngineConfig config;
-    config.headless = options.headless || !options.script.empty();
+    config.headless = options.headless || !options.script.empty() || options.autopilot;
     config.seed = options.seed;
     cb::Engine engine(config, std::move(prefs.store));
     cb::registerGameScenes(engine);
@@ -71,10 +71,13 @@ int main(int argc, char** argv) {
     cb::LogFile logFile(engine.log(), folder.path + "/citybus.log");
     if (!prefs.warning.empty()) engine.log().write(prefs.warning);
 
+    if (options.autopilot) return cb::runAutopilot(engine, options, std::cout);
     if (!options.script.empty()) {
         // Scripts echo the log to stdout, in order with their own output.
         cb::ScriptRunner runner(engine, std::cout, std::cerr);
-        return runner.runFile(options.script);
+        const int status = runner.runFile(options.script);
+        // With --screenshot the script sets the stage and the window takes the picture.
+        if (options.screenshot.empty() || status != cb::ScriptRunner::kPassed) return status;
     }
     cb::LogToStderr logToStderr(engine.log());
     return cb::runWindowed(engine, options);

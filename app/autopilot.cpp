@@ -1,0 +1,484 @@
+// The autopilot's trip: bootstrap -> main menu (bus and route chosen through the
+// menu's own lists, weather and time through its toggles) -> loading -> driving
+// every leg of the route on the city's lane paths, stopping inside each stop
+// trigger for boarding and alighting -> finish-trip button -> back to the menu.
+//
+// Depends on the route data, the city's road graph (rebuilt here from the same
+// data, so it matches the scene), and the components it watches like a player
+// watches the screen: the live bus, traffic lights, traffic cars and passengers.
+#include "app/autopilot.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "app/autopilot_path.h"
+#include "app/options.h"
+#include "bus/bus_models.h"
+#include "bus/simple_car_controller.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
+#include "platform/number_text.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "profile/profile.h"
+#include "profile/profile_keys.h"
+#include "traffic/arac_hareket.h"
+#include "trip/bitis.h"
+#include "trip/oyun_kurulum.h"
+#include "trip/route_data.h"
+#include "trip/traffic_light_controller.h"
+#include "trip/yolcu_binme.h"
+#include "world/city_routes.h"
+#include "world/road_graph.h"
+#include "world/scenes.h"
+
+namespace cb {
+
+namespace {
+
+using namespace profile;
+
+constexpr float kFrame = 1.0f / 60.0f;     // seconds per frame
+constexpr float kTripTimeout = 3600;       // game seconds before giving up
+constexpr float kStuckTimeout = 90;        // game seconds without progress
+constexpr float kBoardingTimeout = 16;     // a walking passenger is removed after 15 s
+constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after the stop is armed
+constexpr float kBusHalfLength = 6;        // metres from the bus's centre to its nose (12 m models)
+
+template <class T>
+T* findActive(Scene& scene) {
+    return scene.findFirst<T>();
+}
+
+bool bound(const std::vector<UiAction>& actions, std::string_view op) {
+    for (const UiAction& a : actions)
+        if (a.operation == op && a.target) return true;
+    return false;
+}
+
+// The active button a player would press for an operation.
+Button* buttonFor(Scene& scene, std::string_view op) {
+    for (Button* b : scene.findAll<Button>())
+        if (bound(b->onClick, op) || bound(b->onPress, op)) return b;
+    return nullptr;
+}
+
+ListBox* listFor(Scene& scene, std::string_view op) {
+    for (Component* c : scene.components())
+        if (auto* l = dynamic_cast<ListBox*>(c); l && bound(l->onValueChanged, op)) return l;
+    return nullptr;
+}
+
+int routeIndexOf(int number) {
+    const auto catalogue = routeCatalogue();
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].name == "h" + std::to_string(number)) return int(i);
+    return -1;
+}
+
+float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
+
+class Autopilot {
+public:
+    Autopilot(Engine& engine, const Options& options, std::ostream& out)
+        : engine_(engine), options_(options), out_(out), tty_(isatty(STDOUT_FILENO) != 0) {}
+
+    int run();
+
+private:
+    enum class Phase { boot, menu, loading, driving, finished };
+    struct Leg {
+        PathFollower path;
+        const RouteStop* stop = nullptr;
+        Vec3 marker;
+    };
+
+    void frame();
+    bool closeAdvert();
+    std::optional<int> menuStep();
+    void loadingStep();
+    std::optional<int> drivingStep();
+    void prepareLegs();
+    void drive(SimpleCarController& bus, Leg& leg);
+    float limitForLights(const PathFollower& path, float speed) const;
+    float limitForTraffic(const PathFollower& path, Vec3 busPos) const;
+    void pedals(float speed, float target, bool hold);
+    void setAxis(float v) { engine_.input().setAxis("Horizontal", v); }
+    bool atStopDone(SimpleCarController& bus, Leg& leg);
+    void progress(SimpleCarController& bus, bool final);
+    int fail(const std::string& why);
+    int finish();
+
+    Engine& engine_;
+    const Options& options_;
+    std::ostream& out_;
+    bool tty_;
+    Phase phase_ = Phase::boot;
+    int menuFrames_ = 0;
+    bool menuDone_ = false;
+    RoadGraph roads_;
+    int routeIndex_ = -1;
+    std::vector<Leg> legs_;
+    size_t leg_ = 0;
+    enum class LegState { driving, stopping, doorsOpening, waiting, doorsClosing };
+    LegState legState_ = LegState::driving;
+    float stateSince_ = 0;
+    float lastProgressTime_ = 0;
+    float lastProgress_ = -1;
+    bool gas_ = false, brake_ = false;
+    int signalOffAt_ = -1;  // metres of the leg at which the indicator goes off
+    float cashBefore_ = 0;
+    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
+    std::string failure_;
+    bool tripPaid_ = false;
+    float earnings_ = 0;
+    float carried_ = 0, red_ = 0, accidents_ = 0;
+    float gameSeconds_ = 0;
+};
+
+void Autopilot::frame() {
+    const auto start = std::chrono::steady_clock::now();
+    engine_.frame(kFrame);
+    if (!options_.fast) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+}
+
+// A player closes a full-screen advert once its countdown has run out.
+bool Autopilot::closeAdvert() {
+    AdsProvider* ads = engine_.ads();
+    if (!ads) return false;
+    const AdScreen screen = ads->screen();
+    if (!screen.fullScreen) return false;
+    if (screen.fullScreen->secondsLeft <= 0) ads->closeFullScreen();
+    return true;
+}
+
+std::optional<int> Autopilot::menuStep() {
+    Scene& scene = *engine_.scene();
+    if (++menuFrames_ < 3 || menuDone_) return std::nullopt;  // let the menu's on-start run
+    PrefsStore& prefs = engine_.prefs();
+    if (!ownsBus(prefs, options_.bus)) {
+        if (!options_.ownBus) {
+            out_ << "citybus: the profile does not own bus " << options_.bus
+                 << "; buy it in the garage or pass --own-bus\n";
+            return 2;
+        }
+        const auto key = kBuses[size_t(options_.bus)].ownedCounter;
+        prefs.setInt(key, prefs.getInt(key) + 1);
+    }
+    cashBefore_ = prefs.getFloat(kNakit);
+    if (Button* play = buttonFor(scene, "Basla")) play->click();
+    ListBox* buses = listFor(scene, "OtobusDropDown");
+    ListBox* routes = listFor(scene, "HatDropDown");
+    if (!buses || !routes) return fail("the main menu has no bus or route list");
+    buses->select(options_.bus + 1);
+    routes->select(routeIndex_ + 1);
+    if (options_.weather == "rain")
+        if (Button* b = buttonFor(scene, "Hava")) b->click();
+    if (options_.timeOfDay == "night")
+        if (Button* b = buttonFor(scene, "Zaman")) b->click();
+    Button* start = buttonFor(scene, "OyunuBaslat");
+    if (!start) return fail("the main menu has no start button");
+    start->click();
+    menuDone_ = true;
+    return std::nullopt;
+}
+
+void Autopilot::loadingStep() {
+    if (closeAdvert()) return;
+    if (Button* enter = buttonFor(*engine_.scene(), "OyunaGir")) enter->click();
+}
+
+void Autopilot::prepareLegs() {
+    roads_.build(cityRouteInputs());
+    const RouteData& route = routeCatalogue()[size_t(routeIndex_)];
+    const auto& placements = roads_.routeStops(routeIndex_);
+    const BusModel& model = busModel(options_.bus);
+    DriveLimits limits;
+    limits.wheelbase = model.wheelbase;
+    limits.maxSteerDegrees = model.maxSteeringAngle;
+    Vec3 from = SimpleCarController::player->position();
+    for (size_t i = 0; i < route.stops.size() && i < placements.size(); ++i) {
+        const Vec3 to = placements[i].triggerCentre;
+        std::vector<Vec3> points;
+        for (const LanePoint& p : roads_.lanePath(routeIndex_, from, to)) points.push_back(p.position);
+        if (points.size() < 2) points = {from, to};
+        legs_.push_back({PathFollower(std::move(points), limits), &route.stops[i], {route.stops[i].x, 0, route.stops[i].z}});
+        from = to;
+    }
+}
+
+float Autopilot::limitForLights(const PathFollower& path, float speed) const {
+    if (options_.reckless) return 1e9f;
+    float limit = 1e9f;
+    const Vec3 bus = SimpleCarController::player->position();
+    for (TrafficLightController* group : engine_.scene()->findAll<TrafficLightController>())
+        for (const Ref<GameObject>& boxRef : group->kirmizibox) {
+            GameObject* box = boxRef.get();
+            if (!box || !box->activeInHierarchy() || flatDistance(box->position(), bus) > 90) continue;
+            // Where along the path the box sits, if it sits on it at all.
+            float best = 1e9f, along = 0;
+            for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2) {
+                const float d = flatDistance(path.pointAt(s), box->position());
+                if (d < best) best = d, along = s;
+            }
+            if (best > 5) continue;
+            const float gap = along - path.progress() - kBusHalfLength - 3;
+            // Too close to stop comfortably: the light turned red as we arrived.
+            if (gap < speed * speed / (2 * 3.0f) - 1 && gap > -kBusHalfLength) continue;
+            if (gap < -kBusHalfLength) continue;
+            limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
+        }
+    return limit;
+}
+
+float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) const {
+    if (options_.reckless) return 1e9f;
+    float limit = 1e9f;
+    for (AracHareket* car : engine_.scene()->findAll<AracHareket>()) {
+        const Vec3 p = car->gameObject().position();
+        if (flatDistance(p, busPos) > 45) continue;
+        for (float s = path.progress(); s < path.progress() + 45 && s < path.length(); s += 2) {
+            if (flatDistance(path.pointAt(s), p) > 2.2f) continue;
+            const float gap = s - path.progress() - kBusHalfLength - 3;
+            limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap - 4)));
+            break;
+        }
+    }
+    return limit;
+}
+
+void Autopilot::pedals(float speed, float target, bool hold) {
+    Scene& scene = *engine_.scene();
+    const bool wantBrake = hold || target < 0.2f || speed > target + 1.0f;
+    const bool wantGas = !wantBrake && speed < target - 0.3f;
+    if (wantGas != gas_)
+        if (Button* b = buttonFor(scene, "Gaz")) wantGas ? b->press() : b->release();
+    if (wantBrake != brake_)
+        if (Button* b = buttonFor(scene, "Fren")) wantBrake ? b->press() : b->release();
+    gas_ = wantGas;
+    brake_ = wantBrake;
+}
+
+bool Autopilot::atStopDone(SimpleCarController& bus, Leg& leg) {
+    const float now = engine_.clock().time;
+    if (now - stateSince_ < kMinDoorTime) return false;
+    if (leg.stop->kind == StopKind::lastStop && !bus.binmisyolcu.empty() && now - stateSince_ < 6) return false;
+    if (now - stateSince_ > kBoardingTimeout) return true;
+    for (YolcuBinme* p : engine_.scene()->findAll<YolcuBinme>())
+        if (flatDistance(p->gameObject().position(), leg.marker) < 12) return false;
+    return true;
+}
+
+void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
+    Scene& scene = *engine_.scene();
+    GameObject& body = bus.gameObject();
+    const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
+    const float now = engine_.clock().time;
+    const DriveCommand cmd = leg.path.update(body.position(), body.forward(), speed);
+    switch (legState_) {
+        case LegState::driving: {
+            float target = cmd.targetSpeed;
+            target = std::min(target, limitForLights(leg.path, speed));
+            target = std::min(target, limitForTraffic(leg.path, body.position()));
+            if (signalOffAt_ >= 0 && leg.path.progress() > float(signalOffAt_)) {
+                if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
+                signalOffAt_ = -1;
+            }
+            setAxis(cmd.steer);
+            const bool arrived = cmd.distanceToEnd < 1.0f;
+            pedals(speed, arrived ? 0 : target, arrived);
+            if (arrived) {
+                legState_ = leg.stop->kind == StopKind::finish ? LegState::waiting : LegState::stopping;
+                stateSince_ = now;
+            }
+            break;
+        }
+        case LegState::stopping:
+            setAxis(0);
+            pedals(speed, 0, true);
+            if (speed < 0.2f) {
+                if (Button* door = bus.KapiButton.get(); door && !bus.kapilar) door->click();
+                legState_ = LegState::doorsOpening;
+                stateSince_ = now;
+            }
+            break;
+        case LegState::doorsOpening:
+            pedals(speed, 0, true);
+            if (bus.kapilar) {
+                legState_ = LegState::waiting;
+                stateSince_ = now;
+                progress(bus, false);
+            } else if (Button* door = bus.KapiButton.get()) {
+                door->click();  // the button was still locked out
+            }
+            break;
+        case LegState::waiting:
+            pedals(speed, 0, true);
+            if (leg.stop->kind == StopKind::finish) {
+                if (auto* end = scene.findFirst<bitis>(); end && end->seferibitir && end->seferibitir->isActiveAndEnabled()) {
+                    end->seferibitir->click();
+                    phase_ = Phase::finished;
+                    stateSince_ = now;
+                }
+                if (now - stateSince_ > 20) failure_ = "the finish-trip button never appeared at the finish marker";
+                break;
+            }
+            if (atStopDone(bus, leg)) {
+                legState_ = LegState::doorsClosing;
+                stateSince_ = now;
+            }
+            break;
+        case LegState::doorsClosing:
+            pedals(speed, 0, true);
+            if (!bus.kapilar) {
+                if (Button* b = buttonFor(scene, "SolSinyal")) b->click();  // indicate and pull out
+                signalOffAt_ = 30;
+                legState_ = LegState::driving;
+                ++leg_;
+                lastProgress_ = -1;
+                lastProgressTime_ = now;
+            } else if (Button* door = bus.KapiButton.get()) {
+                door->click();
+            }
+            break;
+    }
+    // Stuck detection: no progress along the path for a long time.
+    if (leg.path.progress() > lastProgress_ + 1 || legState_ != LegState::driving) {
+        lastProgress_ = leg.path.progress();
+        lastProgressTime_ = now;
+    } else if (now - lastProgressTime_ > kStuckTimeout) {
+        failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1);
+    }
+}
+
+void Autopilot::progress(SimpleCarController& bus, bool final) {
+    const OyunKurulum* trip = OyunKurulum::oyunscp.get();
+    std::ostringstream line;
+    line << "stop " << std::min(leg_ + 1, legs_.size()) << "/" << legs_.size() << "  aboard " << bus.binmisyolcu.size();
+    if (trip)
+        line << "  pay " << numberText(trip->TasinanYolcu) << "  red " << numberText(trip->Isikihlal) << "  accidents "
+             << numberText(trip->kaza);
+    line << "  t " << std::fixed << std::setprecision(0) << engine_.clock().time << " s";
+    if (tty_) {
+        const size_t width = 24, done = legs_.empty() ? 0 : width * std::min(leg_ + 1, legs_.size()) / legs_.size();
+        out_ << "\r[" << std::string(done, '#') << std::string(width - done, '.') << "] " << line.str() << "   ";
+        if (final) out_ << "\n";
+    } else {
+        out_ << line.str() << "\n";
+    }
+    out_.flush();
+}
+
+std::optional<int> Autopilot::drivingStep() {
+    auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>() : nullptr;
+    if (!bus || !bus->isActiveAndEnabled() || !OyunKurulum::oyunscp) return std::nullopt;
+    if (legs_.empty()) {
+        if (engine_.clock().time < 0.5f) return std::nullopt;  // the route set-up runs as a delayed call
+        prepareLegs();
+        if (legs_.empty()) return fail("the route has no stops");
+        progress(*bus, false);
+    }
+    if (leg_ >= legs_.size()) return fail("ran out of legs before the finish");
+    drive(*bus, legs_[leg_]);
+    if (!failure_.empty()) return fail(failure_);
+    return std::nullopt;
+}
+
+int Autopilot::fail(const std::string& why) {
+    failure_ = why;
+    out_ << (tty_ ? "\n" : "") << "citybus: autopilot stopped: " << why << "\n";
+    return 1;
+}
+
+int Autopilot::finish() {
+    const OyunKurulum* trip = OyunKurulum::oyunscp.get();
+    if (trip) {
+        carried_ = trip->TasinanYolcu / 20;
+        red_ = trip->Isikihlal / 10;
+        accidents_ = trip->kaza / 25;
+        earnings_ = trip->TasinanYolcu - trip->Isikihlal - trip->hizasimi - trip->kaza;
+    }
+    gameSeconds_ = engine_.clock().time;
+    // Back to the main menu through the result panel's own button.
+    for (int i = 0; i < 600 && engine_.scene()->buildIndex() == kSceneDriving; ++i) {
+        closeAdvert();
+        if (auto* end = engine_.scene()->findFirst<bitis>(); end && end->anamenu && end->anamenu->isActiveAndEnabled())
+            end->anamenu->click();
+        frame();
+    }
+    const float cash = engine_.prefs().getFloat(kNakit);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    tripPaid_ = std::fabs(cash - (cashBefore_ + earnings_)) < 0.01f;
+    out_ << "trip complete: route " << options_.route << ", bus " << options_.bus << "\n"
+         << "  passengers carried " << numberText(carried_) << ", red lights " << numberText(red_) << ", accidents "
+         << numberText(accidents_) << "\n"
+         << "  earnings " << numberText(earnings_) << ", cash " << numberText(cashBefore_) << " -> " << numberText(cash)
+         << "\n";
+    std::ostringstream result;
+    result << "result route=" << options_.route << " bus=" << options_.bus << " carried=" << numberText(carried_)
+           << " red=" << numberText(red_) << " accidents=" << numberText(accidents_)
+           << " earnings=" << numberText(earnings_) << " cash=" << numberText(cash) << std::fixed
+           << std::setprecision(1) << " game_s=" << gameSeconds_ << " wall_s=" << wall;
+    out_ << result.str() << "\n";
+    if (!tripPaid_) {
+        out_ << "citybus: the earnings were not paid into the cash balance\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Autopilot::run() {
+    routeIndex_ = routeIndexOf(options_.route);
+    if (routeIndex_ < 0 || options_.bus < 0 || options_.bus >= kBusCount) {
+        out_ << "citybus: unknown route or bus\n";
+        return 2;
+    }
+    engine_.loadScene(kSceneBootstrap);
+    while (!engine_.quitRequested()) {
+        Scene* scene = engine_.scene();
+        if (!scene) return fail("no scene is loaded");
+        std::optional<int> exit;
+        switch (scene->buildIndex()) {
+            case kSceneMainMenu:
+                if (phase_ == Phase::finished) return finish();
+                phase_ = Phase::menu;
+                exit = menuStep();
+                break;
+            case kSceneLoading:
+                phase_ = Phase::loading;
+                loadingStep();
+                break;
+            case kSceneDriving:
+                if (phase_ == Phase::finished) return finish();
+                phase_ = Phase::driving;
+                if (!closeAdvert()) exit = drivingStep();
+                break;
+            default: break;
+        }
+        if (exit) return *exit;
+        if (engine_.clock().time > kTripTimeout) return fail("the trip took longer than an hour of game time");
+        frame();
+        if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)
+            if (auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>()
+                                                        : nullptr)
+                progress(*bus, false);
+    }
+    return fail("the game quit");
+}
+
+}  // namespace
+
+int runAutopilot(Engine& engine, const Options& options, std::ostream& out) {
+    Autopilot pilot(engine, options, out);
+    return pilot.run();
+}
+
+}  // namespace cb
