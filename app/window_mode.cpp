@@ -1,0 +1,143 @@
+// Windowed play: the frame loop of a run with a window. Polls events (UI first,
+// then keyboard and gamepads), runs the engine frame on real time, updates the
+// audio output, draws the scene and the UI, and writes screenshots: F12 into the
+// data folder, and `--screenshot FILE --frames N` after N frames (then exits).
+#include "app/window_mode.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "app/options.h"
+#include "platform/audio.h"
+#include "platform/data_folder.h"
+#include "platform/engine.h"
+#include "platform/fonts.h"
+#include "platform/input_sdl.h"
+#include "platform/render_gl.h"
+#include "platform/scene.h"
+#include "platform/screenshot.h"
+#include "platform/ui_imgui.h"
+#include "platform/window_sdl.h"
+#include "world/scenes.h"
+
+namespace cb {
+
+namespace {
+
+// Frames longer than this (a stall, a breakpoint) count as this much game time.
+constexpr float kMaxFrameSeconds = 0.1f;
+// Screenshot runs step the game at a fixed rate so their pictures repeat.
+constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+constexpr int kDefaultScreenshotFrames = 60;
+
+class WindowedGame {
+public:
+    WindowedGame(Engine& engine, const Options& options)
+        : engine_(engine),
+          options_(options),
+          window_(windowConfig(options)),
+          font_(findFonts()),
+          ui_(window_, font_),
+          audio_(makeNullAudio()) {
+        ui_.setHelp(controlsHelp());
+        engine_.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    }
+
+    int run() {
+        if (!engine_.scene()) engine_.loadScene(kSceneBootstrap);
+        const bool shooting = !options_.screenshot.empty();
+        const int framesToShoot = options_.frames.value_or(kDefaultScreenshotFrames);
+        Uint64 last = SDL_GetPerformanceCounter();
+        for (int frame = 1;; ++frame) {
+            if (!pollEvents()) return 0;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float real = float(double(now - last) / double(SDL_GetPerformanceFrequency()));
+            last = now;
+            const float dt = shooting ? kScreenshotFrameSeconds : std::min(real, kMaxFrameSeconds);
+            input_.update(engine_, dt);
+            engine_.frame(dt);
+            audio_->update(engine_.scene(), dt);
+            draw();
+            if (shootNow_) saveScreenshot(screenshotPath(dataFolder()));
+            shootNow_ = false;
+            if (shooting && frame >= framesToShoot) return saveScreenshot(options_.screenshot) ? 0 : 1;
+            window_.swap();
+            if (engine_.quitRequested()) return 0;
+        }
+    }
+
+private:
+    static WindowConfig windowConfig(const Options& options) {
+        WindowConfig c;
+        // Screenshot runs must not wait for the display's refresh.
+        c.vsync = options.screenshot.empty();
+        c.hidden = !options.screenshot.empty();
+        return c;
+    }
+
+    std::string dataFolder() const { return prepareDataFolder(options_.profileDir).path; }
+
+    bool pollEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (ui_.handleEvent(e, engine_)) continue;
+            switch (input_.handleEvent(e, engine_, !ui_.wantsKeyboard())) {
+                case WindowAction::quit: return false;
+                case WindowAction::toggleFullscreen: window_.toggleFullscreen(); break;
+                case WindowAction::toggleHelp: ui_.toggleHelp(); break;
+                case WindowAction::screenshot: shootNow_ = true; break;
+                case WindowAction::none: break;
+            }
+        }
+        return true;
+    }
+
+    void draw() {
+        int w = 0, h = 0;
+        window_.drawableSize(w, h);
+        width_ = w;
+        height_ = h;
+        if (Scene* scene = engine_.scene()) renderer_.render(*scene, engine_.quality(), w, h, engine_.clock().time);
+        ui_.setFocus(input_.focused());
+        ui_.draw(engine_, renderer_);
+    }
+
+    bool saveScreenshot(const std::string& path) {
+        const bool ok = writePng(readBackBuffer(width_, height_), path);
+        if (ok)
+            engine_.log().write("WINDOW: screenshot " + path);
+        else
+            std::fprintf(stderr, "citybus: cannot write the screenshot %s; check that its folder exists\n",
+                         path.c_str());
+        return ok;
+    }
+
+    Engine& engine_;
+    const Options& options_;
+    SdlWindow window_;
+    GameFont font_;
+    GlRenderer renderer_;
+    UiLayer ui_;
+    SdlInput input_;
+    std::unique_ptr<AudioOutput> audio_;
+    int width_ = 0, height_ = 0;
+    bool shootNow_ = false;
+};
+
+}  // namespace
+
+int runWindowed(Engine& engine, const Options& options) {
+    try {
+        WindowedGame game(engine, options);
+        return game.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "citybus: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace cb
