@@ -33,9 +33,9 @@ bool isStop(const GameObject& other) {
     return other.compareTag("Durak") || other.compareTag("Durakindir") || other.compareTag("Durakson");
 }
 
-// A trip counter; null outside a trip.
-float* tripCounter(Scene& scene, float OyunKurulum::*counter) {
-    auto* trip = static_cast<OyunKurulum*>(scene.findFirstByTypeName(OyunKurulum::kTypeName));
+// A trip counter of the trip instance; null outside a trip.
+float* tripCounter(float OyunKurulum::*counter) {
+    OyunKurulum* trip = OyunKurulum::oyunscp.get();
     return trip ? &(trip->*counter) : nullptr;
 }
 
@@ -61,7 +61,7 @@ void SimpleCarController::showWarning(int entry, const char* sign, float total, 
 }
 
 void SimpleCarController::countPenalty(float OyunKurulum::*counter, float amount, int entry) {
-    float* value = tripCounter(scene(), counter);
+    float* value = tripCounter(counter);
     if (!value) return;
     *value += amount;
     showWarning(entry, " -", *value, kRed);
@@ -130,7 +130,7 @@ void SimpleCarController::alight(int count) {
             const Vec3 at = spot->position();
             scene().instantiate(*inenyolcular[templateIndex], Vec3(at.x + dx, 0, at.z + dz), spot->rotation());
         }
-        if (float* pay = tripCounter(scene(), &OyunKurulum::TasinanYolcu)) {
+        if (float* pay = tripCounter(&OyunKurulum::TasinanYolcu)) {
             *pay += kFare;
             showWarning(int(Warning::passengers), " +", *pay, kBlue);
         }

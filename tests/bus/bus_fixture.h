@@ -1,7 +1,11 @@
-// A headless engine with the test ground loaded: bus 0 live at the origin.
+// A headless engine with the test ground loaded: bus 0 live at the origin, and
+// small helpers the bus tests share.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "bus/player_audio.h"
 #include "bus/simple_car_controller.h"
@@ -26,6 +30,26 @@ protected:
         ASSERT_NE(audio, nullptr);
     }
     Scene& scene() { return *engine.scene(); }
+    Ref<AudioClip> clip(const char* name) {
+        return &engine.assets().add<AudioClip>(name, 1000, std::vector<float>(1000, 0.0f));
+    }
+    // Sets the bus's speed along its heading, metres per second.
+    void setSpeed(float metresPerSecond) { bus->rg->setVelocity(Vec3(0, 0, metresPerSecond)); }
+    std::vector<WheelCollider*> wheels() {
+        std::vector<WheelCollider*> out;
+        for (AxleInfo& a : bus->axleInfos) out.insert(out.end(), {a.leftWheel.get(), a.rightWheel.get()});
+        return out;
+    }
+    static bool allUse(const RefList<MeshRenderer>& renderers, const Ref<Material>& material) {
+        for (const Ref<MeshRenderer>& r : renderers)
+            if (!(r->material == material)) return false;
+        return !renderers.empty();
+    }
+    Button* button(const std::string& name) {
+        for (Button* b : bus->gameObject().getComponentsInChildren<Button>(true))
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
+    }
 
     Engine engine;
     SimpleCarController* bus = nullptr;
