@@ -26,7 +26,12 @@ bool Component::isActiveAndEnabled() const { return live_ && !dead_; }
 CallResult Component::call(std::string_view operation, std::span<const Value> args) {
     const OperationTable::Entry* entry = operations().find(operation);
     if (!entry) return CallResult::unknownOperation;
-    return entry->invoke(*this, args) ? CallResult::ok : CallResult::badArguments;
+    if (!owner_) return entry->invoke(*this, args) ? CallResult::ok : CallResult::badArguments;
+    Engine& e = engine();
+    e.enterOperation();
+    const bool fitted = entry->invoke(*this, args);
+    e.leaveOperation();  // may replace the scene, this component with it
+    return fitted ? CallResult::ok : CallResult::badArguments;
 }
 
 void Component::invoke(std::string_view operation, float seconds) {

@@ -19,7 +19,11 @@ void Engine::registerScene(int buildIndex, SceneBuilder builder) { builders_[bui
 
 void Engine::loadScene(int buildIndex) {
     pendingScene_ = buildIndex;
-    if (!inFrame_ && !loading_) applyPendingLoad();
+    if (!inFrame_ && !loading_ && operationDepth_ == 0) applyPendingLoad();
+}
+
+void Engine::leaveOperation() {
+    if (--operationDepth_ == 0 && !inFrame_ && !loading_) applyPendingLoad();
 }
 
 void Engine::applyPendingLoad() {

@@ -94,6 +94,11 @@ public:
     // Replaces the current scene at the end of this frame (at once when no frame runs).
     void loadScene(int buildIndex);
     int pendingScene() const { return pendingScene_; }
+    // Around an operation run by name (buttons, lists, delayed calls, scripts): a
+    // load it asks for waits until the outermost operation has returned, so no
+    // operation goes on running in a destroyed scene.
+    void enterOperation() { ++operationDepth_; }
+    void leaveOperation();
 
     void frame(float dt);
     // Runs frames of the configured headless length.
@@ -127,6 +132,7 @@ private:
     int pendingScene_ = -1;
     bool inFrame_ = false;
     bool loading_ = false;  // a scene is being built or going live
+    int operationDepth_ = 0;
     bool quitRequested_ = false;
     float accumulator_ = 0;
     std::function<void(const std::string&)> urlOpener_;
