@@ -43,6 +43,5 @@ void buildCareerScene(Scene& scene) {
     ui.button("back", &canvas, {0, 80, 320, 70, Anchor::center}, screen, "BackToMainMenu", "<");
 }
 
-void buildMainMenuScene(Scene&) {}
 
 }  // namespace cb
