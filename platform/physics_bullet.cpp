@@ -256,6 +256,7 @@ void BulletWorld::followStandalone(Standalone& s) {
 void BulletWorld::detachBody(Body& b) {
     if (!b.inWorld) return;
     if (b.vehicle) world_->removeAction(b.vehicle.get());
+    if (b.probe) world_->removeAction(b.probe.get());
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
 }
@@ -397,13 +398,21 @@ void BulletWorld::writeBack(Body& b, float dt) {
         const btScalar angularFactor = 1.0f / (1.0f + std::max(rb.angularDrag, 0.0f) * dt);
         b.body->setLinearVelocity(b.body->getLinearVelocity() * linearFactor);
         b.body->setAngularVelocity(b.body->getAngularVelocity() * angularFactor);
+        if (b.probe) {
+            rb.velocity_ = toVec(b.probe->linear * linearFactor);
+            rb.angularVelocity_ = toVec(b.probe->angular * angularFactor);
+        } else {
+            rb.velocity_ = toVec(b.body->getLinearVelocity());
+            rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
+        }
         const btTransform& t = b.body->getWorldTransform();
         const Quat rotation = toQuat(t.getRotation());
         rb.gameObject().setWorldPoseFromPhysics(toVec(t.getOrigin()) - rotation * rb.centerOfMass, rotation);
         b.version = rb.gameObject().transformVersion();
+    } else {
+        rb.velocity_ = toVec(b.body->getLinearVelocity());
+        rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
     }
-    rb.velocity_ = toVec(b.body->getLinearVelocity());
-    rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
     writeWheelPoses(b, dt);
 }
 

@@ -38,6 +38,21 @@ inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupTrig
 inline constexpr int kMaskStatic = kGroupDynamic;
 inline constexpr int kMaskGround = kGroupDynamic;
 
+// Records a vehicle body's velocity after integration, before the vehicle's own
+// action adds next step's suspension and tyre impulses: that is the velocity the
+// body moved with (a bus at rest would otherwise read g * dt upwards).
+struct VelocityProbe final : btActionInterface {
+    explicit VelocityProbe(const btRigidBody& body) : body(body) {}
+    void updateAction(btCollisionWorld*, btScalar) override {
+        linear = body.getLinearVelocity();
+        angular = body.getAngularVelocity();
+    }
+    void debugDraw(btIDebugDraw*) override {}
+    const btRigidBody& body;
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
+};
+
 class BulletWorld final : public PhysicsWorld {
 public:
     explicit BulletWorld(Scene& scene);
@@ -87,6 +102,7 @@ public:
         std::unique_ptr<btMotionState> motion;
         std::unique_ptr<btRigidBody> body;
         std::unique_ptr<btVehicleRaycaster> raycaster;
+        std::unique_ptr<VelocityProbe> probe;  // runs just before the vehicle
         std::unique_ptr<btRaycastVehicle> vehicle;
         std::vector<WheelCollider*> wheels;  // vehicle wheel index -> wheel (null once removed)
         uint32_t version = 0;  // the object's transform version after our last write

@@ -67,7 +67,9 @@ btVector3 connectionPoint(const WheelCollider& wheel, const Rigidbody& rb) {
 
 void BulletWorld::buildVehicle(Body& b) {
     if (b.vehicle) world_->removeAction(b.vehicle.get());
+    if (b.probe) world_->removeAction(b.probe.get());
     b.vehicle.reset();
+    b.probe.reset();
     b.raycaster.reset();
     b.wheels.clear();
     if (b.kinematic) return;
@@ -83,6 +85,8 @@ void BulletWorld::buildVehicle(Body& b) {
     for (WheelCollider* wheel : b.wheels)
         b.vehicle->addWheel(connectionPoint(*wheel, *b.rb), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                             wheel->suspensionDistance, wheel->radius, tuning, false);
+    b.probe = std::make_unique<VelocityProbe>(*b.body);
+    world_->addAction(b.probe.get());
     world_->addAction(b.vehicle.get());
 }
 
@@ -128,13 +132,16 @@ void BulletWorld::writeWheelPoses(Body& b, float dt) {
     for (size_t i = 0; i < b.wheels.size(); ++i) {
         WheelCollider* wheel = b.wheels[i];
         if (!wheel) continue;
+        btWheelInfo& info = b.vehicle->getWheelInfo(int(i));
+        // Refreshing the transform also clears the contact flag of the last ray cast.
+        const bool grounded = info.m_raycastInfo.m_isInContact;
         b.vehicle->updateWheelTransform(int(i), false);
-        const btWheelInfo& info = b.vehicle->getWheelInfo(int(i));
+        info.m_raycastInfo.m_isInContact = grounded;
         wheel->posePosition_ = toVec(info.m_worldTransform.getOrigin());
         wheel->poseRotation_ = bodyRotation * glm::angleAxis(info.m_steering, Vec3(0, 1, 0)) *
                                glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
         wheel->poseValid_ = true;
-        wheel->grounded_ = info.m_raycastInfo.m_isInContact;
+        wheel->grounded_ = grounded;
         // Bullet decays the spin of an airborne wheel by 1% a step after using it.
         wheel->rpm_ = dt > 0 ? info.m_deltaRotation / 0.99f / dt * kRpmPerRadPerSecond : 0;
     }

@@ -50,3 +50,41 @@ inline Rigidbody& addCubeBody(Scene& scene, const std::string& name, Vec3 positi
 }
 
 }  // namespace cb::test
+
+namespace cb::test {
+
+// A 12 t, 11 m box bus on four wheels of 0.5 m radius (wheelbase 7 m, track 2.2 m),
+// facing +z, standing on the ground plane.
+struct TestBus {
+    Rigidbody* body = nullptr;
+    std::vector<WheelCollider*> wheels;  // front left, front right, rear left, rear right
+    GameObject& root() const { return body->gameObject(); }
+    void setAll(float WheelCollider::*field, float value) {
+        for (WheelCollider* w : wheels) w->*field = value;
+    }
+};
+
+inline TestBus addTestBus(Scene& scene, Vec3 position = Vec3(0, 0.7f, 0)) {
+    TestBus bus;
+    GameObject& root = scene.createObject("Player");
+    root.setTag("Player");
+    root.setPosition(position);
+    bus.body = &root.addComponent<Rigidbody>();
+    bus.body->mass = 12000;
+    bus.body->centerOfMass = Vec3(0, 0.3f, 0);
+    GameObject& shell = scene.createObject("Shell", &root);
+    shell.setLocalPosition(Vec3(0, 1.6f, 0));
+    addBox(shell, Vec3(2.5f, 2.6f, 11));
+    const Vec3 corners[] = {{-1.1f, 0, 3.5f}, {1.1f, 0, 3.5f}, {-1.1f, 0, -3.5f}, {1.1f, 0, -3.5f}};
+    for (Vec3 corner : corners) {
+        GameObject& w = scene.createObject("Wheel", &root);
+        w.setLocalPosition(corner);
+        auto& wheel = w.addComponent<WheelCollider>();
+        wheel.radius = 0.5f;
+        wheel.suspensionDistance = 0.3f;
+        bus.wheels.push_back(&wheel);
+    }
+    return bus;
+}
+
+}  // namespace cb::test
