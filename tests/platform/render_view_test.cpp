@@ -1,0 +1,151 @@
+// What each camera sees: the main view, culling by frustum and far clip, layers,
+// batching by mesh and material, and the contact shadows under vehicles.
+#include <gtest/gtest.h>
+
+#include "platform/meshes.h"
+#include "platform/physics.h"
+#include "platform/render_view.h"
+#include "test_support.h"
+
+namespace cb::test {
+namespace {
+
+Camera& addCamera(Scene& scene, const char* name, Vec3 position = Vec3(0), Vec3 euler = Vec3(0)) {
+    GameObject& go = scene.createObject(name);
+    go.setPosition(position);
+    go.setEulerAngles(euler);
+    return go.addComponent<Camera>();
+}
+
+MeshRenderer& addBox(Scene& scene, Vec3 position, Material& material, Vec3 size = Vec3(1)) {
+    GameObject& go = scene.createObject("box");
+    go.setPosition(position);
+    go.setLocalScale(size);
+    MeshRenderer& r = go.addComponent<MeshRenderer>();
+    r.mesh = &unitBox(scene.engine().assets());
+    r.material = &material;
+    return r;
+}
+
+size_t drawnCount(const ViewPlan& plan) {
+    size_t n = 0;
+    for (const auto* list : {&plan.opaque, &plan.blended, &plan.glow})
+        for (const DrawBatch& b : *list) n += b.models.size();
+    return n;
+}
+
+TEST(RenderView, MainCameraIsTheDeepestActiveScreenCamera) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Camera& chase = addCamera(scene, "chase");
+    Camera& cab = addCamera(scene, "cab");
+    Camera& mirror = addCamera(scene, "mirror");
+    chase.depth = 0;
+    cab.depth = 1;
+    mirror.depth = 5;
+    mirror.renderToTexture = true;
+    EXPECT_EQ(mainCamera(scene), &cab);
+    cab.gameObject().setActive(false);
+    EXPECT_EQ(mainCamera(scene), &chase);
+    const std::vector<Camera*> order = camerasInDrawOrder(scene);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order.front(), &mirror) << "pictures for the UI are drawn before the screen views";
+}
+
+TEST(RenderView, EngineForwardIsIntoTheScreenAndRightIsRight) {
+    EngineWithScene world;
+    Camera& cam = addCamera(world.scene(), "eye");
+    const Mat4 vp = projectionMatrix(cam, 16.0f / 9.0f) * viewMatrix(cam.gameObject());
+    const glm::vec4 ahead = vp * glm::vec4(0, 0, 10, 1), right = vp * glm::vec4(2, 0, 10, 1);
+    EXPECT_GT(ahead.w, 0);
+    EXPECT_NEAR(ahead.x / ahead.w, 0, 1e-5);
+    EXPECT_GT(right.x / right.w, 0.05f);
+    // Yaw 90 faces +x.
+    cam.gameObject().setEulerAngles({0, 90, 0});
+    const glm::vec4 east = projectionMatrix(cam, 1) * viewMatrix(cam.gameObject()) * glm::vec4(10, 0, 0, 1);
+    EXPECT_GT(east.w, 0);
+    EXPECT_NEAR(east.x / east.w, 0, 1e-5);
+}
+
+TEST(RenderView, FrustumAndFarClipCull) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Material& grey = world.engine.assets().add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    Camera& cam = addCamera(scene, "eye");
+    cam.farClip = 500;
+    addBox(scene, {0, 0, 20}, grey);    // ahead
+    addBox(scene, {0, 0, -20}, grey);   // behind
+    addBox(scene, {0, 0, 300}, grey);   // between the two draw distances
+    addBox(scene, {400, 0, 20}, grey);  // far off to the side
+    const std::vector<SceneItem> items = gatherRenderers(scene);
+    ViewPlan plan = planView(items, cam, 16.0f / 9.0f);
+    EXPECT_EQ(drawnCount(plan), 2u);
+    EXPECT_EQ(plan.culled, 2u);
+    cam.farClip = 250;
+    plan = planView(items, cam, 16.0f / 9.0f);
+    EXPECT_EQ(drawnCount(plan), 1u);
+}
+
+TEST(RenderView, LayersDecideWhichCamerasDrawAnObject) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Material& grey = world.engine.assets().add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    addBox(scene, {0, 0, 20}, grey);
+    addBox(scene, {0, 0, 20}, grey).gameObject().setLayer(kLayerMap);
+    Camera& cam = addCamera(scene, "eye");
+    const std::vector<SceneItem> items = gatherRenderers(scene);
+    struct Case {
+        bool mapOnly, includeMap;
+        size_t drawn;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 1}, Case{false, true, 2}}) {
+        cam.mapOnly = c.mapOnly;
+        cam.includeMapLayer = c.includeMap;
+        EXPECT_EQ(drawnCount(planView(items, cam, 1)), c.drawn) << c.mapOnly << c.includeMap;
+    }
+}
+
+TEST(RenderView, SameMeshAndMaterialShareOneBatchAndLampsGlow) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Assets& assets = world.engine.assets();
+    Material& grey = assets.add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    Material& glass = assets.add<Material>("glass", Color{0.5f, 0.6f, 0.7f, 0.4f});
+    Material lamp("lamp.street", {1, 0.9f, 0.5f, 0});
+    for (int i = 0; i < 50; ++i) addBox(scene, {float(i % 10), 0, 20.0f + float(i / 10)}, grey);
+    addBox(scene, {0, 2, 20}, glass);
+    addBox(scene, {0, 4, 20}, lamp);
+    Camera& cam = addCamera(scene, "eye");
+    const ViewPlan plan = planView(gatherRenderers(scene), cam, 16.0f / 9.0f);
+    ASSERT_EQ(plan.opaque.size(), 1u);
+    EXPECT_EQ(plan.opaque[0].models.size(), 50u);
+    ASSERT_EQ(plan.blended.size(), 1u);
+    ASSERT_EQ(plan.glow.size(), 1u) << "a lamp of alpha 0 (day) is still drawn, unlit";
+    EXPECT_EQ(blendModeOf(lamp), BlendMode::glow);
+}
+
+TEST(RenderView, ContactShadowSitsUnderTheBodyAlongItsHeading) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Material& grey = world.engine.assets().add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    GameObject& bus = scene.createObject("bus");
+    bus.addComponent<Rigidbody>();
+    bus.setPosition({10, 0, 5});
+    bus.setEulerAngles({0, 90, 0});
+    addShape(scene, bus, unitBox(world.engine.assets()), grey, {0, 1.6f, 0}, {2.5f, 3, 12});
+    addBox(scene, {0, 0, 0}, grey);  // no body: no shadow
+    const std::vector<ContactShadow> shadows = gatherContactShadows(scene);
+    ASSERT_EQ(shadows.size(), 1u);
+    const ContactShadow& s = shadows[0];
+    EXPECT_NEAR(s.halfWidth, 1.25f + 0.3f, 1e-4);
+    EXPECT_NEAR(s.halfLength, 6 + 0.3f, 1e-4);
+    const Vec3 centre = Vec3(s.groundPose[3]);
+    EXPECT_NEAR(centre.x, 10, 1e-4);
+    EXPECT_NEAR(centre.y, 0.1f + 0.03f, 1e-4);
+    // The patch's length runs along the bus: +x after a yaw of 90.
+    const Vec3 along = Vec3(s.groundPose * glm::vec4(0, 0, 1, 0));
+    EXPECT_NEAR(along.x, 1, 1e-4);
+}
+
+}  // namespace
+}  // namespace cb::test
