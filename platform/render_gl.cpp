@@ -218,6 +218,7 @@ void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, con
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
         sky_.use();
         sky_.set("uInvViewProj", glm::inverse(viewProj));
         sky_.set("uSky", l.sky);
@@ -226,6 +227,7 @@ void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, con
         glBindVertexArray(emptyVao_.get());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
     }
 
     lit_.use();

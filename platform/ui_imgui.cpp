@@ -36,6 +36,14 @@ bool hasLabelChild(const GameObject& go) {
 void drawLabel(ImDrawList& dl, ImFont& font, const std::string& text, Vec2 boxMin, Vec2 boxSize, float px,
                TextAlign align, ImU32 colour) {
     if (text.empty() || px < 1) return;
+    // A word wider than the box shrinks the label rather than breaking inside the word.
+    float widest = 0;
+    for (size_t a = 0; a < text.size();) {
+        const size_t b = std::min(text.find_first_of(" \n", a), text.size());
+        widest = std::max(widest, font.CalcTextSizeA(px, 1e9f, 0, text.data() + a, text.data() + b).x);
+        a = b + 1;
+    }
+    if (widest > boxSize.x && boxSize.x > 0) px *= boxSize.x / widest;
     const float scale = px / font.FontSize;
     const float wrap = std::max(boxSize.x, px);
     std::vector<std::pair<const char*, const char*>> lines;
