@@ -58,6 +58,7 @@ public:
     const std::string& unitId() const { return unitId_; }
     bool shown() const { return shown_; }
     void markShown() { shown_ = true; }
+    void inspect(Inspector& in) { in("shown", shown_); }
 
 private:
     AdKind kind_;
@@ -103,7 +104,7 @@ using AdLoadDone = std::function<void(AdvertPtr, std::optional<AdError>)>;
 using AdRewardDone = std::function<void(const AdReward&)>;
 
 // A screen component's advert handle field. Automation reads it as
-// `Component._field.present`.
+// `Component._field.present` and, for a loaded advert, `Component._field.shown`.
 template <class T>
 class AdSlot {
 public:
@@ -115,7 +116,11 @@ public:
         present_ = value_ != nullptr;
     }
     void reset() { set(nullptr); }
-    void inspect(Inspector& in) { in("present", present_); }
+    void inspect(Inspector& in) {
+        in("present", present_);
+        if constexpr (requires(T& t) { t.inspect(in); })
+            if (value_) value_->inspect(in);
+    }
 
 private:
     std::shared_ptr<T> value_;
