@@ -1,0 +1,80 @@
+// Adverts across the menu scenes: the banner's life on the main menu, and
+// completions that arrive after their screen's scene has gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "menus/garaj_menu.h"
+#include "menus/giris.h"
+#include "platform/ads_simulated.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "world/scenes.h"
+
+namespace cb {
+namespace {
+
+class MenuAdverts : public testing::Test {
+protected:
+    MenuAdverts() : engine(EngineConfig{}, makeMemoryPrefs()), ads(std::make_shared<SimulatedAds>()) {
+        engine.setAds(ads);
+        registerGameScenes(engine);
+    }
+    template <class T>
+    T& live() {
+        T* t = engine.scene()->findFirst<T>();
+        EXPECT_NE(t, nullptr);
+        return *t;
+    }
+    long linesEqual(const std::string& text) {
+        const auto& h = engine.log().history();
+        return std::count(h.begin(), h.end(), text);
+    }
+
+    Engine engine;
+    std::shared_ptr<SimulatedAds> ads;
+};
+
+TEST_F(MenuAdverts, BannerShowsOnTheMainMenuUntilEachSceneChange) {
+    for (const char* leave : {"Garaj", "Kariyer", "OyunuBaslat", "BannerReklamSil"}) {
+        engine.prefs().setInt("OtobusSec", 0);
+        engine.prefs().setString("HatSec", "h105");
+        engine.loadScene(kSceneMainMenu);
+        engine.runFrames(60);
+        ASSERT_EQ(ads->screen().banner, adUnits().banner) << leave;
+        live<Giris>().call(leave);
+        EXPECT_FALSE(ads->screen().banner) << leave;
+    }
+}
+
+TEST_F(MenuAdverts, ReplacingTheBannerViewDropsTheOldOne) {
+    engine.loadScene(kSceneMainMenu);
+    engine.runFrames(60);
+    Giris& g = live<Giris>();
+    g.BannerReklamYukle();
+    EXPECT_FALSE(ads->screen().banner) << "the new view has not loaded yet";
+    g.BannerReklamOynat();
+    engine.runFrames(60);
+    EXPECT_EQ(ads->screen().banner, adUnits().banner);
+}
+
+TEST_F(MenuAdverts, CompletionsForAGoneScreenAreDropped) {
+    ads->behaviour(AdKind::Rewarded).delaySeconds = 2;
+    ads->behaviour(AdKind::Interstitial).delaySeconds = 2;
+    ads->behaviour(AdKind::Interstitial).outcome = AdBehaviour::Outcome::Error;
+    engine.loadScene(kSceneGarage);
+    engine.runFrames(1);
+    live<GarajMenu>().GeriDon();
+    engine.runFrames(70);  // garage -> bootstrap -> main menu, both requests still out
+    ASSERT_NE(engine.scene()->findFirst<Giris>(), nullptr);
+    engine.loadScene(kSceneCareer);
+    engine.runFrames(180);
+    EXPECT_EQ(linesEqual("Tam ekran reklam yüklenirken hata oluştu: No fill"), 0);
+    EXPECT_EQ(linesEqual("sorun1") + linesEqual("sorun2"), 0);
+    EXPECT_FALSE(engine.prefs().hasKey("odulum"));
+}
+
+}  // namespace
+}  // namespace cb
