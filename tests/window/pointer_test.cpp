@@ -1,0 +1,155 @@
+// Mouse and touch on the on-screen controls, through the real UI layer in a
+// hidden window: press and release, click only when released over the same
+// button, several fingers at once, non-interactable buttons, sliders, and the
+// keyboard's focus taps.
+#include "platform/engine.h"
+#include "platform/fonts.h"
+#include "platform/input_sdl.h"
+#include "platform/render_null.h"
+#include "platform/scene.h"
+#include "platform/ui_imgui.h"
+#include "platform/window_sdl.h"
+#include "window_support.h"
+
+namespace cb::test {
+namespace {
+
+// Counts what a button's actions ran.
+class Tally final : public Component {
+    CB_COMPONENT(Tally)
+public:
+    int pressed = 0, released = 0, clicked = 0;
+    float slid = -1;
+    void Press() { ++pressed; }
+    void Release() { ++released; }
+    void Click() { ++clicked; }
+    void Slide(float v) { slid = v; }
+    const OperationTable& operations() const override {
+        static const OperationTable table = OperationTable()
+                                                .add("Press", &Tally::Press)
+                                                .add("Release", &Tally::Release)
+                                                .add("Click", &Tally::Click)
+                                                .add("Slide", &Tally::Slide);
+        return table;
+    }
+};
+
+struct PointerFixture : ::testing::Test {
+    static void SetUpTestSuite() { useOffscreenVideo(); }
+
+    Engine engine{EngineConfig{}, makeMemoryPrefs()};
+    SdlWindow window{WindowConfig{"pointer test", 1280, 720, false, true}};
+    GameFont font{findFonts()};
+    UiLayer ui{window, font};
+    NullRenderer renderer;
+
+    PointerFixture() {
+        engine.registerScene(200, [](Scene&) {});
+        engine.loadScene(200);
+    }
+
+    Scene& scene() { return *engine.scene(); }
+    Button& button(Tally& tally, UiRect rect) {
+        Button& b = scene().createObject("button").addComponent<Button>();
+        b.rect = rect;
+        b.onPress.push_back({&tally, "Press"});
+        b.onRelease.push_back({&tally, "Release"});
+        b.onClick.push_back({&tally, "Click"});
+        return b;
+    }
+    Tally& tally() { return scene().createObject("tally").addComponent<Tally>(); }
+    void drawFrame() { ui.draw(engine, renderer); }
+
+    void mouse(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(x);
+        e.button.y = int(y);
+        ui.handleEvent(e, engine);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / 1280;
+        e.tfinger.y = y / 720;
+        ui.handleEvent(e, engine);
+    }
+};
+
+TEST_F(PointerFixture, ClickNeedsTheReleaseOverTheSameButton) {
+    Tally& t = tally();
+    button(t, {100, 100, 200, 100});
+    drawFrame();
+    mouse(SDL_MOUSEBUTTONDOWN, 150, 150);
+    EXPECT_EQ(t.pressed, 1);
+    mouse(SDL_MOUSEBUTTONUP, 150, 150);
+    EXPECT_EQ(t.released, 1);
+    EXPECT_EQ(t.clicked, 1);
+    // Dragged off before letting go: released, not clicked.
+    mouse(SDL_MOUSEBUTTONDOWN, 150, 150);
+    mouse(SDL_MOUSEBUTTONUP, 700, 600);
+    EXPECT_EQ(t.released, 2);
+    EXPECT_EQ(t.clicked, 1);
+}
+
+TEST_F(PointerFixture, FingersHoldSeveralButtonsAtOnce) {
+    Tally& gas = tally();
+    Tally& left = tally();
+    button(gas, {1000, 500, 200, 200});
+    button(left, {50, 500, 200, 200});
+    drawFrame();
+    finger(SDL_FINGERDOWN, 1, 1100, 600);
+    finger(SDL_FINGERDOWN, 2, 150, 600);
+    EXPECT_EQ(gas.pressed, 1);
+    EXPECT_EQ(left.pressed, 1);
+    finger(SDL_FINGERUP, 2, 150, 600);
+    EXPECT_EQ(left.released, 1);
+    EXPECT_EQ(gas.released, 0) << "the other finger still holds the pedal";
+    finger(SDL_FINGERUP, 1, 1100, 600);
+    EXPECT_EQ(gas.released, 1);
+}
+
+TEST_F(PointerFixture, NonInteractableButtonsAndSliders) {
+    Tally& t = tally();
+    Button& locked = button(t, {100, 100, 200, 100});
+    locked.interactable = false;
+    Slider& slider = scene().createObject("slider").addComponent<Slider>();
+    slider.rect = {100, 400, 500, 40};
+    slider.minValue = 250;
+    slider.maxValue = 500;
+    slider.value = 250;
+    slider.onValueChanged.push_back({&t, "Slide", true});
+    drawFrame();
+    mouse(SDL_MOUSEBUTTONDOWN, 150, 150);
+    mouse(SDL_MOUSEBUTTONUP, 150, 150);
+    EXPECT_EQ(t.pressed + t.released + t.clicked, 0);
+    mouse(SDL_MOUSEBUTTONDOWN, 350, 420);  // the middle of the track
+    mouse(SDL_MOUSEBUTTONUP, 350, 420);
+    EXPECT_NEAR(slider.value, 375, 1);
+    EXPECT_NEAR(t.slid, 375, 1);
+}
+
+TEST_F(PointerFixture, KeyboardFocusTapsTheButtonAndSkipsCoveredOnes) {
+    Tally& shown = tally();
+    Tally& covered = tally();
+    button(shown, {100, 100, 200, 100});
+    button(covered, {600, 100, 200, 100});
+    Panel& modal = scene().createObject("modal").addComponent<Panel>();
+    modal.rect = {500, 0, 780, 720};
+    drawFrame();
+    SdlInput input;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_TAB;
+    input.handleEvent(e, engine, true);
+    input.handleEvent(e, engine, true);  // wraps round: only one control is reachable
+    e.key.keysym.sym = SDLK_RETURN;
+    input.handleEvent(e, engine, true);
+    EXPECT_EQ(shown.clicked, 1);
+    EXPECT_EQ(covered.clicked, 0);
+}
+
+}  // namespace
+}  // namespace cb::test
