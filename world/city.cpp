@@ -1,19 +1,178 @@
-// Builds the city of the driving scene (see city.h).
+// Builds the city of the driving scene from the generated layout (city_layout.h):
+// merged static meshes per tile, colliders for kerbs and buildings, traffic lights,
+// traffic loops with their spawners and the car pool, the route groups and the
+// route drawings of the map.
 #include "world/city.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/meshes.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "traffic/rota_olusturucu.h"
+#include "trip/route_data.h"
+#include "world/city_layout.h"
+#include "world/city_mesh.h"
 #include "world/materials.h"
+#include "world/traffic_builder.h"
+#include "world/traffic_light_builder.h"
 
 namespace cb {
 
 namespace {
 
-constexpr float kGroundSize = 16000;  // metres: covers the whole route area with margin
+constexpr float kGroundSize = 16000;     // metres: covers the whole route area with margin
+constexpr int kTrafficPoolSize = 40;
+constexpr float kMinKerbCollider = 10;   // metres: shorter kerb pieces are drawn only
+constexpr float kNaviWidth = 8;          // metres, as the map camera sees the route
+constexpr float kNaviHeight = 0.5f;      // metres above the road
+
+struct Palette {
+    Material* asphalt;
+    Material* pavement;
+    Material* kerb;
+    Material* marking;
+    Material* pole;
+    Material* trunk;
+    Material* leaves;
+    Material* shelter;
+    Material* buildings[kBuildingPalette];
+    Material* lamps[2];
+};
+
+Palette palette(Assets& a) {
+    Palette p{};
+    p.asphalt = &surfaceMat(a, "asphalt", {0.2f, 0.2f, 0.22f, 1});
+    p.pavement = &surfaceMat(a, "pavement", {0.62f, 0.6f, 0.56f, 1});
+    p.kerb = &surfaceMat(a, "kerb", {0.78f, 0.77f, 0.74f, 1});
+    p.marking = &surfaceMat(a, "marking", {0.92f, 0.92f, 0.88f, 1});
+    p.pole = &surfaceMat(a, "pole", {0.35f, 0.37f, 0.4f, 1});
+    p.trunk = &surfaceMat(a, "trunk", {0.36f, 0.25f, 0.15f, 1});
+    p.leaves = &surfaceMat(a, "leaves", {0.2f, 0.42f, 0.18f, 1});
+    p.shelter = &surfaceMat(a, "shelter", {0.25f, 0.45f, 0.6f, 1});
+    const Color walls[kBuildingPalette] = {{0.82f, 0.76f, 0.64f, 1}, {0.7f, 0.45f, 0.35f, 1}, {0.6f, 0.63f, 0.68f, 1},
+                                           {0.88f, 0.86f, 0.8f, 1},  {0.55f, 0.5f, 0.42f, 1}, {0.74f, 0.66f, 0.5f, 1}};
+    for (int i = 0; i < kBuildingPalette; ++i)
+        p.buildings[i] = &surfaceMat(a, ("building" + std::to_string(i)).c_str(), walls[i]);
+    p.lamps[0] = &streetLightMat(a);
+    p.lamps[1] = &streetLightMat2(a);
+    return p;
+}
+
+Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
+
+float bearingOf(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) / kDegToRad; }
+
+void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+    for (const RoadEdge& e : city.roads.edges())
+        for (size_t i = 1; i < e.samples.size(); ++i) {
+            const LaneSample& s0 = e.samples[i - 1];
+            const LaneSample& s1 = e.samples[i];
+            const bool curved = s1.curvature > 0;
+            auto side = [&](const LaneSample& s, float sign) {
+                const Vec3 left = groundLeft(s.pose.heading);
+                return toVec(s.pose) + left * (axisOffsetOf(curved) + sign * halfWidthOf(curved));
+            };
+            const Vec3 mid = (toVec(s0.pose) + toVec(s1.pose)) * 0.5f;
+            meshes.at(mid, *p.asphalt).addStrip({side(s0, 1), side(s1, 1)}, {side(s0, -1), side(s1, -1)}, 0);
+            // Dashed line between the kerb lane and the next one.
+            if (i % 2 == 0) {
+                auto lineAt = [&](const LaneSample& s) { return toVec(s.pose) + groundLeft(s.pose.heading) * (kLaneWidth / 2); };
+                meshes.at(mid, *p.marking).addRibbon({lineAt(s0), lineAt(s1)}, 0.15f, 0.01f);
+            }
+        }
+    for (const PavedArea& a : city.roads.pavedAreas()) {
+        const float h = a.halfSize;
+        meshes.at({a.x, 0, a.z}, *p.asphalt).addStrip({{a.x - h, 0, a.z - h}, {a.x - h, 0, a.z + h}},
+                                                      {{a.x + h, 0, a.z - h}, {a.x + h, 0, a.z + h}}, 0.002f);
+    }
+}
+
+void addKerbs(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+    GameObject& colliders = scene.createObject("KerbColliders", &root);
+    for (const KerbPiece& k : city.kerbs) {
+        const Vec3 mid = (k.a + k.b) * 0.5f;
+        const float length = std::hypot(k.b.x - k.a.x, k.b.z - k.a.z);
+        const float heading = bearingOf(k.a, k.b);
+        meshes.at(mid, *p.kerb).addBox(mid, {kKerbWidth, kKerbHeight, length + 0.05f}, heading);
+        if (length < kMinKerbCollider) continue;
+        GameObject& c = scene.createObject("Kerb", &colliders);
+        c.setPositionAndRotation(mid + Vec3(0, kKerbHeight / 2, 0), fromEuler({0, heading, 0}));
+        c.addComponent<BoxCollider>().size = {kKerbWidth, kKerbHeight, length};
+    }
+    for (const KerbPiece& k : city.pavements)
+        meshes.at((k.a + k.b) * 0.5f, *p.pavement).addRibbon({k.a, k.b}, kPavementWidth, 0.01f);
+}
+
+void addBuildings(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+    GameObject& colliders = scene.createObject("BuildingColliders", &root);
+    for (const Building& b : city.buildings) {
+        meshes.at(b.centre, *p.buildings[b.colour]).addBox(b.centre, b.size, b.heading);
+        GameObject& c = scene.createObject("Building", &colliders);
+        c.setPositionAndRotation(b.centre + Vec3(0, b.size.y / 2, 0), fromEuler({0, b.heading, 0}));
+        c.addComponent<BoxCollider>().size = b.size;
+    }
+}
+
+void addFurniture(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+    for (const StreetLamp& l : city.lamps) {
+        const Vec3 arm = groundDirection(l.heading);
+        meshes.at(l.position, *p.pole).addBox(l.position, {0.2f, 8, 0.2f}, l.heading);
+        meshes.at(l.position, *p.pole).addBox(l.position + arm * 1.0f + Vec3(0, 7.8f, 0), {0.12f, 0.12f, 2.0f}, l.heading);
+        meshes.at(l.position, *p.lamps[l.kind]).addBox(l.position + arm * 1.9f + Vec3(0, 7.6f, 0), {0.4f, 0.2f, 0.7f}, l.heading);
+    }
+    for (const Tree& t : city.trees) {
+        meshes.at(t.position, *p.trunk).addBox(t.position, {0.35f, t.height * 0.45f, 0.35f}, 0);
+        meshes.at(t.position, *p.leaves).addBox(t.position + Vec3(0, t.height * 0.4f, 0), {2.6f, t.height * 0.6f, 2.6f}, 45);
+    }
+    for (const Shelter& s : city.shelters) {
+        const Vec3 back = -groundDirection(s.heading);
+        meshes.at(s.position, *p.shelter).addBox(s.position + Vec3(0, 2.5f, 0), {4.2f, 0.12f, 2.0f}, s.heading + 90);
+        meshes.at(s.position, *p.shelter).addBox(s.position + back * 0.9f, {4.0f, 2.5f, 0.08f}, s.heading);
+        meshes.at(s.position, *p.pole).addBox(s.position + back * 0.5f, {3.0f, 0.45f, 0.45f}, s.heading);
+    }
+}
+
+void addTraffic(Scene& scene, const CityLayout& city, const CityParts& parts) {
+    TrafikAyar& settings = buildTrafficSettings(scene, kTrafficPoolSize);
+    for (const TrafficLoop& loop : city.trafficLoops) {
+        RotaOlusturucu& path = buildTrafficPath(scene, loop.waypoints);
+        for (int index : loop.spawners) buildSpawner(scene, path, index, settings);
+        if (loop.group >= 0) path.gameObject().setParent(parts.rotalar[size_t(loop.group)].get());
+    }
+}
+
+void addRouteDrawings(Scene& scene, const CityLayout& city, CityParts& parts) {
+    Assets& assets = scene.engine().assets();
+    Material& ink = surfaceMat(assets, "navi", {0.1f, 0.55f, 1.0f, 1});
+    ink.unlit = true;
+    GameObject& root = scene.createObject("NaviRenderer");
+    for (const RouteData& route : routeCatalogue()) {
+        GameObject& navi = scene.createObject("Navi " + std::string(route.name), &root);
+        navi.setLayer(kLayerMap);
+        const std::string key = "city navi " + std::string(route.name);
+        Mesh* mesh = assets.find<Mesh>(key);
+        if (!mesh) {
+            mesh = &assets.named<Mesh>(key, key);
+            MeshBatch batch;
+            std::vector<Vec3> line;
+            for (const LanePoint& lp : city.roads.routePath(route.catalogueIndex)) line.push_back(lp.position);
+            batch.addRibbon(line, kNaviWidth, kNaviHeight);
+            mesh->vertices = std::move(batch.vertices);
+            mesh->indices = std::move(batch.indices);
+            mesh->computeBounds();
+        }
+        MeshRenderer& r = navi.addComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.material = &ink;
+        r.castShadows = false;
+        navi.setActive(false);
+        parts.naviRenderer.push_back(&navi);
+    }
+}
 
 GameObject& buildSun(Scene& scene) {
     GameObject& sun = scene.createObject("Sun");
@@ -22,9 +181,9 @@ GameObject& buildSun(Scene& scene) {
     return sun;
 }
 
-void buildGround(Scene& scene) {
+void buildGround(Scene& scene, GameObject& root) {
     Assets& assets = scene.engine().assets();
-    GameObject& ground = scene.createObject("Ground");
+    GameObject& ground = scene.createObject("Ground", &root);
     ground.setLocalPosition({0, -0.02f, 0});
     ground.setLocalScale({kGroundSize, 1, kGroundSize});
     MeshRenderer& r = ground.addComponent<MeshRenderer>();
@@ -36,19 +195,27 @@ void buildGround(Scene& scene) {
 }  // namespace
 
 CityParts buildCity(Scene& scene) {
+    const CityLayout& city = cityLayout();
+    const Palette p = palette(scene.engine().assets());
     CityParts parts;
-    buildGround(scene);
+    GameObject& root = scene.createObject("City");
+    buildGround(scene, root);
+    TiledMeshes meshes;
+    addRoads(city, p, meshes);
+    addKerbs(scene, root, city, p, meshes);
+    addBuildings(scene, root, city, p, meshes);
+    addFurniture(city, p, meshes);
+    meshes.emit(scene, root, "city");
+    for (const LightGroupSpec& spec : city.lightGroups) buildLightGroup(scene, spec);
     parts.sun = &buildSun(scene);
     GameObject& rotalarRoot = scene.createObject("Rotalar");
-    for (int i = 0; i < kRotalarGroupCount; ++i)
-        parts.rotalar.push_back(&scene.createObject("Rota" + std::to_string(i), &rotalarRoot));
-    GameObject& naviRoot = scene.createObject("NaviRenderer");
-    for (int i = 0; i < kNaviRendererCount; ++i) {
-        GameObject& navi = scene.createObject("Navi" + std::to_string(i), &naviRoot);
-        navi.setLayer(kLayerMap);
-        navi.setActive(false);
-        parts.naviRenderer.push_back(&navi);
+    for (int i = 0; i < kRotalarGroupCount; ++i) {
+        GameObject& group = scene.createObject("Rota" + std::to_string(i), &rotalarRoot);
+        group.setActive(false);
+        parts.rotalar.push_back(&group);
     }
+    addTraffic(scene, city, parts);
+    addRouteDrawings(scene, city, parts);
     return parts;
 }
 

@@ -1,0 +1,123 @@
+// The generated city's invariants: nothing stands on a road, red-light boxes keep
+// clear of stop bays, traffic loops close and run on the road, and the same city
+// comes out every time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "trip/route_data.h"
+#include "world/city_layout.h"
+#include "world/city_routes.h"
+
+namespace cb {
+namespace {
+
+float planar(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST(CityLayout, BuildingsAndFurnitureStayOffTheRoads) {
+    const CityLayout& city = cityLayout();
+    ASSERT_GT(city.buildings.size(), 500u);
+    for (const Building& b : city.buildings) {
+        // Corners, edge midpoints and centre of the footprint.
+        const Vec3 x = -groundLeft(b.heading) * (b.size.x / 2), z = groundDirection(b.heading) * (b.size.z / 2);
+        for (float i : {-1.0f, 0.0f, 1.0f})
+            for (float k : {-1.0f, 0.0f, 1.0f}) {
+                const Vec3 p = b.centre + x * i + z * k;
+                EXPECT_GT(city.roads.clearance(p, 10), kKerbWidth + kPavementWidth - 0.05f) << p.x << "," << p.z;
+            }
+    }
+    for (const StreetLamp& l : city.lamps) EXPECT_GT(city.roads.clearance(l.position, 5), 0.3f);
+    for (const Tree& t : city.trees) EXPECT_GT(city.roads.clearance(t.position, 5), 1.5f);
+    size_t kinds[2] = {0, 0};
+    for (const StreetLamp& l : city.lamps) ++kinds[l.kind];
+    EXPECT_GT(kinds[0], 100u);
+    EXPECT_GT(kinds[1], 100u);
+}
+
+TEST(CityLayout, SignalledJunctionsHaveOpposedPhasesAndBoxesClearOfBays) {
+    const CityLayout& city = cityLayout();
+    EXPECT_GE(city.junctions.size(), 10u);
+    size_t red = 0, green = 0;
+    for (const LightGroupSpec& g : city.lightGroups) {
+        (g.startRed ? red : green)++;
+        EXPECT_FALSE(g.boxes.empty());
+        for (const RedLightBox& box : g.boxes) {
+            EXPECT_TRUE(city.roads.onRoad(box.center));
+            for (size_t r = 0; r < city.roads.routeCount(); ++r)
+                for (const StopPlacement& s : city.roads.routeStops(int(r))) {
+                    if (s.finish) continue;
+                    // Distance to the bay's straight from 12 m before to 8 m past the lane point.
+                    const Vec3 a = Vec3(s.lane.x, 0, s.lane.z) - groundDirection(s.lane.heading) * kBayBefore;
+                    const Vec3 d = groundDirection(s.lane.heading) * (kBayBefore + kBayAfter);
+                    const Vec3 c(box.center.x, 0, box.center.z);
+                    const float t = std::clamp(glm::dot(c - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+                    EXPECT_GE(planar(c, a + d * t), kRedBoxStopClearance - 0.01f);
+                }
+        }
+    }
+    EXPECT_GT(red, 0u);
+    EXPECT_GT(green, 0u);
+}
+
+TEST(CityLayout, TrafficLoopsAreClosedOnTheRoadWithSpawnersEveryFewHundredMetres) {
+    const CityLayout& city = cityLayout();
+    ASSERT_FALSE(city.trafficLoops.empty());
+    for (const TrafficLoop& loop : city.trafficLoops) {
+        ASSERT_GE(loop.waypoints.size(), 4u);
+        EXPECT_LT(planar(loop.waypoints.back(), loop.waypoints.front()), kLaneWidth + 0.5f);
+        for (size_t i = 0; i < loop.waypoints.size(); ++i) {
+            EXPECT_TRUE(city.roads.onRoad(loop.waypoints[i], 0.5f));
+            EXPECT_LT(planar(loop.waypoints[i], loop.waypoints[(i + 1) % loop.waypoints.size()]), 13.0f);
+        }
+        ASSERT_FALSE(loop.spawners.empty());
+        float since = 0;
+        int previous = 0;
+        for (int s : loop.spawners) {
+            since = 0;
+            for (int i = previous + 1; i <= s; ++i) since += planar(loop.waypoints[size_t(i)], loop.waypoints[size_t(i - 1)]);
+            if (previous > 0) {
+                EXPECT_GE(since, 100.0f);
+                EXPECT_LE(since, 200.0f);
+            }
+            previous = s;
+        }
+        EXPECT_LT(loop.group, 10);
+    }
+}
+
+TEST(CityLayout, EveryRouteHasLiveTrafficAlongItsWholeLength) {
+    const CityLayout& city = cityLayout();
+    for (const RouteData& route : routeCatalogue()) {
+        auto live = [&](const TrafficLoop& loop) {
+            return loop.group < 0 || std::find(route.groups.begin(), route.groups.end(), loop.group) != route.groups.end();
+        };
+        const LanePath path = city.roads.routePath(route.catalogueIndex);
+        for (size_t i = 0; i < path.size(); i += 40) {  // every 100 m
+            bool covered = false;
+            for (const TrafficLoop& loop : city.trafficLoops)
+                if (live(loop))
+                    for (Vec3 w : loop.waypoints) covered = covered || planar(w, path[i].position) < 15;
+            EXPECT_TRUE(covered) << route.name << " at " << path[i].position.x << "," << path[i].position.z;
+        }
+    }
+}
+
+TEST(CityLayout, GenerationIsDeterministic) {
+    const std::vector<RouteInput> routes = cityRouteInputs();
+    std::vector<std::vector<int>> groups;
+    for (const RouteData& r : routeCatalogue()) groups.emplace_back(r.groups.begin(), r.groups.end());
+    const CityLayout a = generateCity(routes, groups);
+    const CityLayout& b = cityLayout();
+    ASSERT_EQ(a.buildings.size(), b.buildings.size());
+    for (size_t i = 0; i < a.buildings.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&a.buildings[i], &b.buildings[i], sizeof(Building)), 0);
+    }
+    ASSERT_EQ(a.trafficLoops.size(), b.trafficLoops.size());
+    for (size_t i = 0; i < a.trafficLoops.size(); ++i) EXPECT_EQ(a.trafficLoops[i].waypoints, b.trafficLoops[i].waypoints);
+    EXPECT_EQ(a.lamps.size(), b.lamps.size());
+    EXPECT_EQ(a.trees.size(), b.trees.size());
+}
+
+}  // namespace
+}  // namespace cb

@@ -1,0 +1,80 @@
+// The generated city as plain data: the road network plus everything that lines
+// it (kerbs, pavements, buildings, trees, street lights, shelters), the signalised
+// junctions and the traffic loops. One fixed seed, routes visited in catalogue
+// order: the same city on every run and every machine.
+//
+// No engine objects here: world/city.cpp turns the layout into scene objects, and
+// the world check and the map image read it directly.
+#pragma once
+
+#include <vector>
+
+#include "platform/math.h"
+#include "world/road_graph.h"
+#include "world/traffic_light_builder.h"
+
+namespace cb {
+
+struct Building {
+    Vec3 centre;     // footprint centre on the ground, metres
+    Vec3 size;       // metres: x across the road, y up, z along it
+    float heading;   // degrees
+    int colour;      // index into the city palette
+};
+
+struct KerbPiece {
+    Vec3 a, b;  // ends on the ground, metres
+};
+
+struct StreetLamp {
+    Vec3 position;  // foot of the pole, metres
+    float heading;  // degrees: the arm reaches over the road
+    int kind;       // 0 or 1: which of the two street-light materials
+};
+
+struct Tree {
+    Vec3 position;  // metres
+    float height;   // metres
+};
+
+struct Shelter {
+    Vec3 position;  // metres
+    float heading;  // degrees: facing the road
+};
+
+struct Junction {
+    Vec3 centre;  // metres
+    int approaches = 0;
+};
+
+struct TrafficLoop {
+    std::vector<Vec3> waypoints;  // closed: the last drives back to the first
+    std::vector<int> spawners;    // waypoint indices
+    int group = -1;               // Rotalar entry that switches it on; -1: always on
+};
+
+struct CityLayout {
+    RoadGraph roads;
+    std::vector<KerbPiece> kerbs;
+    std::vector<KerbPiece> pavements;  // pavement strips, outer edge of the kerb to the building line
+    std::vector<Building> buildings;
+    std::vector<StreetLamp> lamps;
+    std::vector<Tree> trees;
+    std::vector<Shelter> shelters;
+    std::vector<Junction> junctions;
+    std::vector<LightGroupSpec> lightGroups;
+    std::vector<TrafficLoop> trafficLoops;
+};
+
+inline constexpr int kBuildingPalette = 6;
+inline constexpr float kKerbHeight = 0.15f;     // metres
+inline constexpr float kKerbWidth = 0.3f;       // metres
+inline constexpr float kPavementWidth = 4.0f;   // metres beyond the kerb
+inline constexpr float kRedBoxStopClearance = 20;  // metres from a red-light box to any stop bay
+
+// The city of the eleven routes.
+const CityLayout& cityLayout();
+// A city for any set of routes (tests use small ones).
+CityLayout generateCity(std::span<const RouteInput> routes, std::span<const std::vector<int>> routeGroups);
+
+}  // namespace cb

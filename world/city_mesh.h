@@ -1,0 +1,52 @@
+// Static city geometry merged into few large meshes: one mesh per material per
+// 512 m tile, so the renderer draws a handful of big batches instead of
+// thousands of small objects.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render.h"
+
+namespace cb {
+
+class Scene;
+class GameObject;
+
+class MeshBatch {
+public:
+    // A box standing on `base` (the centre of its bottom face), turned by `heading` degrees.
+    void addBox(Vec3 base, Vec3 size, float heading);
+    // A flat quad strip on the ground at height `y`: left/right edge points in order.
+    void addStrip(const std::vector<Vec3>& left, const std::vector<Vec3>& right, float y);
+    // A flat band `width` metres wide along the polyline at height `y`.
+    void addRibbon(const std::vector<Vec3>& line, float width, float y);
+    bool empty() const { return vertices.empty(); }
+
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+
+private:
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal);
+};
+
+class TiledMeshes {
+public:
+    // The batch for geometry of `material` around `where`.
+    MeshBatch& at(Vec3 where, Material& material);
+    // One object per non-empty batch under `parent`, each with its merged mesh. The
+    // meshes are shared assets, built on the first load and reused by later ones.
+    void emit(Scene& scene, GameObject& parent, const std::string& name);
+
+private:
+    struct Batch {
+        Material* material = nullptr;
+        MeshBatch mesh;
+    };
+    std::map<std::tuple<int, int, std::string>, Batch> batches_;  // ordered by name: the same objects every run
+};
+
+}  // namespace cb
