@@ -1,0 +1,127 @@
+// The settings file: defaults written on first run and read back unchanged, every
+// setting parsed, bad lines named by file and line, where the file lives, and
+// which links the desktop opener accepts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "app/settings.h"
+#include "platform/url_opener.h"
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Settings, FirstRunWritesDefaultsThatReadBackAsDefaults) {
+    const fs::path dir = fs::temp_directory_path() / ("citybus-settings-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string path = (dir / "nested" / "settings.toml").string();
+    SettingsResult first = loadSettings(path);
+    ASSERT_EQ(first.error, "");
+    ASSERT_TRUE(fs::exists(path));
+    const Settings d;
+    EXPECT_EQ(first.settings.adUnits.interstitial, d.adUnits.interstitial);
+    EXPECT_EQ(first.settings.storePageLink, d.storePageLink);
+    EXPECT_EQ(first.settings.simulatedAds.rewarded.outcome, AdBehaviour::Outcome::Fill);
+    EXPECT_FLOAT_EQ(first.settings.simulatedAds.banner.delaySeconds, d.simulatedAds.banner.delaySeconds);
+    // A second run reads the player's edits instead of overwriting them.
+    std::ofstream(path, std::ios::app) << "[ads]\nbanner_keyword = \"city\"\n";
+    EXPECT_EQ(loadSettings(path).settings.adUnits.bannerKeyword, "city");
+    fs::remove_all(dir);
+}
+
+TEST(Settings, ParsesEverySetting) {
+    const SettingsResult r = parseSettings(R"(# comment
+[ads]
+banner_unit_id = "b-1"   # trailing comment
+interstitial_unit_id = "i-1"
+rewarded_unit_id = "r-1"
+banner_keyword = "has \"quotes\" and # hash"
+[store]
+page_link = "https://example.org/app"
+[simulated_ads]
+banner = "nofill"
+banner_delay = 0
+interstitial = "error Server down"
+interstitial_delay = 4
+interstitial_seconds = 3
+rewarded = "fill"
+rewarded_delay = 1.5
+rewarded_seconds = 30
+)",
+                                           "t.toml");
+    ASSERT_EQ(r.error, "");
+    const Settings& s = r.settings;
+    EXPECT_EQ(s.adUnits.banner, "b-1");
+    EXPECT_EQ(s.adUnits.interstitial, "i-1");
+    EXPECT_EQ(s.adUnits.rewarded, "r-1");
+    EXPECT_EQ(s.adUnits.bannerKeyword, "has \"quotes\" and # hash");
+    EXPECT_EQ(s.storePageLink, "https://example.org/app");
+    EXPECT_EQ(s.simulatedAds.banner.outcome, AdBehaviour::Outcome::NoFill);
+    EXPECT_FLOAT_EQ(s.simulatedAds.banner.delaySeconds, 0);
+    EXPECT_EQ(s.simulatedAds.interstitial.outcome, AdBehaviour::Outcome::Error);
+    EXPECT_EQ(s.simulatedAds.interstitial.errorText, "Server down");
+    EXPECT_FLOAT_EQ(s.simulatedAds.interstitial.delaySeconds, 4);
+    EXPECT_FLOAT_EQ(s.simulatedAds.interstitial.screenSeconds, 3);
+    EXPECT_FLOAT_EQ(s.simulatedAds.rewarded.delaySeconds, 1.5f);
+    EXPECT_FLOAT_EQ(s.simulatedAds.rewarded.screenSeconds, 30);
+}
+
+TEST(Settings, BadLinesNameTheFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[ads]\nbanner_unit_id = b-1\n", "t.toml:2: ads.banner_unit_id: expected a quoted text"},
+        {"[ads]\nbanner_unit_id = \"\"\n", "t.toml:2: ads.banner_unit_id: an advert unit id cannot be empty"},
+        {"\n\n[ads]\ncolour = \"red\"\n", "t.toml:4: unknown setting ads.colour"},
+        {"banner = \"fill\"\n", "t.toml:1: unknown setting .banner"},
+        {"[simulated_ads\n", "t.toml:1: a section header is written [name]"},
+        {"[store]\npage_link\n", "t.toml:2: expected key = value"},
+        {"[store]\npage_link = \"https://x\n", "t.toml:2: store.page_link: expected a quoted text"},
+        {"[simulated_ads]\nrewarded = \"sometimes\"\n",
+         "t.toml:2: simulated_ads.rewarded: expected fill, nofill, error TEXT or delay SECONDS, got \"sometimes\""},
+        {"[simulated_ads]\nrewarded = \"delay 3\"\n",
+         "t.toml:2: simulated_ads.rewarded: expected \"fill\", \"nofill\" or \"error TEXT\""},
+        {"[simulated_ads]\nbanner_delay = -1\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+        {"[simulated_ads]\nbanner_delay = 2s\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+        {"[simulated_ads]\nbanner_delay = nan\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+    };
+    for (auto [text, error] : cases) EXPECT_EQ(parseSettings(text, "t.toml").error, error) << text;
+}
+
+TEST(Settings, FileLocation) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    EXPECT_EQ(settingsPath("/tmp/profile"), "/tmp/profile/settings.toml");
+    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(settingsPath(""), "/cfg/citybus/settings.toml");
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(settingsPath(""), std::string(std::getenv("HOME")) + "/.config/citybus/settings.toml");
+    if (xdg)
+        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(UrlOpener, OnlyPlainHttpsLinksAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://store.example.com/apps/citybus", true},
+        {"https://example.org/?id=a&b=c", true},
+        {"http://example.org/", false},
+        {"https://", false},
+        {"HTTPS://example.org/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"https://example.org/ --new-window", false},
+        {"https://example.org/\nrm", false},
+        {"", false},
+    };
+    for (auto [url, ok] : cases) EXPECT_EQ(isOpenableLink(url), ok) << url;
+}
+
+}  // namespace
+}  // namespace cb
