@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/ui.h"
 
 namespace cb {
 
@@ -11,6 +12,9 @@ class CareerScreen final : public Component {
 public:
     static constexpr const char* kComingSoon = "Coming soon";
 
+    Ref<Button> back;
+
+    void inspect(Inspector& in) override { in("back", back); }
     const OperationTable& operations() const override;
     void BackToMainMenu();
 };

@@ -40,7 +40,7 @@ void buildCareerScene(Scene& scene) {
     CareerScreen& screen = scene.createObject("CareerScreen").addComponent<CareerScreen>();
     ui.label("comingSoon", &canvas, {0, -40, 800, 60, Anchor::center}, CareerScreen::kComingSoon, 40,
              TextAlign::center);
-    ui.button("back", &canvas, {0, 80, 320, 70, Anchor::center}, screen, "BackToMainMenu", "<");
+    screen.back = &ui.button("back", &canvas, {0, 80, 320, 70, Anchor::center}, screen, "BackToMainMenu", "<");
 }
 
 
