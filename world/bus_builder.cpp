@@ -288,9 +288,12 @@ void BusBuilder::wheels() {
         }
         return w;
     };
-    // The wheel object sits at the top of its suspension travel; the ray reaches
-    // down the travel plus the radius.
-    const float y = r + model_.suspensionTravel;
+    // The wheel object is the suspension's mount: the ray reaches down the travel
+    // plus the radius, and the springs give under the bus's own weight by
+    // g / (4 x stiffness) (the stiffness is per unit of body mass), so the mount
+    // sits that much lower for the body to rest with its origin on the road.
+    const float sag = 9.81f / (4 * model_.suspensionStiffness);
+    const float y = r + model_.suspensionTravel - sag;
     const float x = model_.track / 2;
     auto axle = [&](const char* name, float z, bool steering) {
         GameObject& left = wheel(std::string(name) + "L", Vec3(-x, y, z), true);

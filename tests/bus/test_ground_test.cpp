@@ -17,3 +17,19 @@ TEST_F(TestGround, BusIsLiveWithWalkingPointsFirstAndFiveSoundSources) {
 }
 
 }  // namespace cb
+
+namespace cb {
+
+TEST_F(TestGround, BusSettlesLevelOnItsFourWheelsAtRoadLevel) {
+    load();
+    engine.runFrames(120);
+    GameObject& root = bus->gameObject();
+    for (WheelCollider* w : {bus->axleInfos[0].leftWheel.get(), bus->axleInfos[0].rightWheel.get(),
+                             bus->axleInfos[1].leftWheel.get(), bus->axleInfos[1].rightWheel.get()})
+        EXPECT_TRUE(w->isGrounded());
+    EXPECT_NEAR(root.position().y, 0, 0.05f);
+    EXPECT_GT(root.up().y, 0.999f);
+    EXPECT_LT(glm::length(bus->rg->velocity()), 0.05f);
+}
+
+}  // namespace cb
