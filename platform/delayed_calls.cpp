@@ -1,23 +1,41 @@
 #include "platform/delayed_calls.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/component.h"
 #include "platform/scene.h"
 
 namespace cb {
 
-void DelayedCalls::schedule(Component& target, std::string operation, float dueTime) {
-    queue_.push({dueTime, nextSequence_++, target.id(), std::move(operation), false});
+void DelayedCalls::push(Call call, float dueTime) {
+    uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = uint32_t(calls_.size());
+        calls_.push_back(std::move(call));
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        calls_[slot] = std::move(call);
+    }
+    heap_.push_back({dueTime, slot, nextSequence_++});
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<Key>());
 }
 
-void DelayedCalls::scheduleDestroy(GameObject& target, float dueTime) {
-    queue_.push({dueTime, nextSequence_++, target.id(), {}, true});
+void DelayedCalls::schedule(Component& target, std::string operation, float dueTime) {
+    push({target.id(), std::move(operation), false}, dueTime);
 }
+
+void DelayedCalls::scheduleDestroy(GameObject& target, float dueTime) { push({target.id(), {}, true}, dueTime); }
 
 void DelayedCalls::runDue(float now) {
     const uint64_t limit = nextSequence_;
-    while (!queue_.empty() && queue_.top().due <= now && queue_.top().sequence < limit) {
-        Call call = queue_.top();
-        queue_.pop();
+    while (!heap_.empty() && heap_.front().due <= now && heap_.front().sequence < limit) {
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<Key>());
+        const uint32_t slot = heap_.back().slot;
+        heap_.pop_back();
+        Call call = std::move(calls_[slot]);
+        freeSlots_.push_back(slot);
         Object* target = Object::find(call.target);
         if (!target) continue;  // destroyed since it was scheduled
         // The id says which kind of object it was scheduled on; a reused slot has a
@@ -31,14 +49,15 @@ void DelayedCalls::runDue(float now) {
 }
 
 void DelayedCalls::clear() {
-    queue_ = {};
+    heap_.clear();
+    calls_.clear();
+    freeSlots_.clear();
 }
 
 bool DelayedCalls::isScheduled(const Component& target, std::string_view operation) const {
-    auto copy = queue_;
-    while (!copy.empty()) {
-        if (copy.top().target == target.id() && !copy.top().destroy && copy.top().operation == operation) return true;
-        copy.pop();
+    for (const Key& k : heap_) {
+        const Call& c = calls_[k.slot];
+        if (c.target == target.id() && !c.destroy && c.operation == operation) return true;
     }
     return false;
 }

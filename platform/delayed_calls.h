@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -23,20 +22,29 @@ public:
     // scheduled while it runs wait for the next frame.
     void runDue(float now);
     void clear();
-    size_t pending() const { return queue_.size(); }
+    size_t pending() const { return heap_.size(); }
     // Whether a call of this name is pending on the target (automation, tests).
     bool isScheduled(const Component& target, std::string_view operation) const;
 
 private:
-    struct Call {
+    // The heap orders small keys; what a call does waits in `calls_`, so a burst of
+    // thousands of calls moves 16-byte keys around, not strings.
+    struct Key {
         float due;
+        uint32_t slot;
         uint64_t sequence;
+        bool operator>(const Key& o) const { return due != o.due ? due > o.due : sequence > o.sequence; }
+    };
+    struct Call {
         ObjectId target;
         std::string operation;
         bool destroy = false;  // destroys the target object instead of calling it
-        bool operator>(const Call& o) const { return due != o.due ? due > o.due : sequence > o.sequence; }
     };
-    std::priority_queue<Call, std::vector<Call>, std::greater<Call>> queue_;
+    void push(Call call, float dueTime);
+
+    std::vector<Key> heap_;  // a min-heap by (due, sequence)
+    std::vector<Call> calls_;
+    std::vector<uint32_t> freeSlots_;
     uint64_t nextSequence_ = 0;
 };
 
