@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "trip/oyun_kurulum.h"
 #include "world/scenes.h"
 
 namespace cb {
@@ -74,6 +75,19 @@ TEST_F(MenuAdverts, CompletionsForAGoneScreenAreDropped) {
     EXPECT_EQ(linesEqual("Tam ekran reklam yüklenirken hata oluştu: No fill"), 0);
     EXPECT_EQ(linesEqual("sorun1") + linesEqual("sorun2"), 0);
     EXPECT_FALSE(engine.prefs().hasKey("odulum"));
+}
+
+TEST_F(MenuAdverts, ExitPanelReturnWithoutAnInterstitialLogsOneLine) {
+    ads->behaviour(AdKind::Interstitial).outcome = AdBehaviour::Outcome::NoFill;
+    engine.prefs().setInt("OtobusSec", 0);
+    engine.prefs().setString("HatSec", "h105");
+    engine.loadScene(kSceneDriving);
+    engine.runFrames(60);
+    engine.log().clearHistory();
+    live<OyunKurulum>().call("AnamenuyeDon");
+    engine.runFrames(120);
+    EXPECT_EQ(linesEqual("Tam ekran reklam gösterilemiyor."), 1);
+    EXPECT_NE(engine.scene()->findFirst<Giris>(), nullptr);
 }
 
 }  // namespace
