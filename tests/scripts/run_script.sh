@@ -2,7 +2,8 @@
 # Runs one automation script against the game, headless, on a fresh profile.
 # Usage: run_script.sh BINARY SCRIPT.cbs
 # Passes when the game exits 0; when SCRIPT.out exists next to the script, the
-# game's standard output must also match it line for line.
+# game's standard output must also match it line for line, leaving out the echoed
+# "log: " lines (scripts check those with expect-log).
 set -u
 if [ $# -ne 2 ]; then
     echo "usage: $0 BINARY SCRIPT.cbs" >&2
@@ -20,7 +21,8 @@ cat "$profile/stdout"
 if [ $status -ne 0 ]; then
     exit $status
 fi
-if [ -f "$golden" ] && ! diff -u "$golden" "$profile/stdout" >&2; then
+grep -v '^log: ' "$profile/stdout" >"$profile/printed" || true
+if [ -f "$golden" ] && ! diff -u "$golden" "$profile/printed" >&2; then
     echo "$script: output differs from $golden" >&2
     exit 1
 fi
