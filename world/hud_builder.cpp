@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "bus/arrow_steering_control.h"
+#include "bus/bus_hud.h"
 #include "bus/simple_car_controller.h"
-#include "bus/steering_wheel_control.h"
 
 namespace cb {
 
@@ -15,7 +14,7 @@ constexpr Color kPedalColor{0.2f, 0.2f, 0.22f, 0.85f};
 
 class Hud {
 public:
-    Hud(Scene& scene, SimpleCarController& bus) : scene_(scene), bus_(bus) {}
+    Hud(Scene& scene, SimpleCarController& bus, BusHud& controls) : scene_(scene), bus_(bus), controls_(controls) {}
 
     GameObject& object(const std::string& name, GameObject& parent) {
         GameObject& g = scene_.createObject(name, &parent);
@@ -59,30 +58,39 @@ public:
     }
 
     SimpleCarController& bus() { return bus_; }
+    BusHud& controls() { return controls_; }
 
 private:
     Scene& scene_;
     SimpleCarController& bus_;
+    BusHud& controls_;
 };
+
+using Slot = Ref<Button> BusHud::*;
 
 void cabButtons(Hud& hud, GameObject& root) {
     struct Entry {
         const char* name;
         const char* caption;
         const char* operation;
+        Slot slot;
     };
-    static constexpr Entry kRow[] = {
-        {"LightsButton", "LIGHTS", "OnFarlar"},  {"LeftSignalButton", "<", "SolSinyal"},
-        {"HazardButton", "HAZARD", "Dortluler"}, {"RightSignalButton", ">", "SagSinyal"},
-        {"WiperButton", "WIPER", "SilecekAc"},   {"DoorButton", "DOORS", "KapiAc"},
-        {"CameraButton", "CAMERA", "AnaKamera"}, {"MirrorButton", "MIRROR", "AynaAc"},
+    static const Entry kRow[] = {
+        {"LightsButton", "LIGHTS", "OnFarlar", &BusHud::lightsButton},
+        {"LeftSignalButton", "<", "SolSinyal", &BusHud::leftSignalButton},
+        {"HazardButton", "HAZARD", "Dortluler", &BusHud::hazardButton},
+        {"RightSignalButton", ">", "SagSinyal", &BusHud::rightSignalButton},
+        {"WiperButton", "WIPER", "SilecekAc", &BusHud::wiperButton},
+        {"DoorButton", "DOORS", "KapiAc", &BusHud::doorButton},
+        {"CameraButton", "CAMERA", "AnaKamera", &BusHud::cameraButton},
+        {"MirrorButton", "MIRROR", "AynaAc", &BusHud::mirrorButton},
     };
     float x = 500;
     for (const Entry& e : kRow) {
-        Button& b = hud.click(e.name, root, {x, 10, 84, 56}, e.caption, e.operation);
-        if (std::string(e.operation) == "KapiAc") hud.bus().KapiButton = &b;
+        hud.controls().*e.slot = &hud.click(e.name, root, {x, 10, 84, 56}, e.caption, e.operation);
         x += 92;
     }
+    hud.bus().KapiButton = hud.controls().doorButton;
 }
 
 void lookButtons(Hud& hud, GameObject& root) {
@@ -90,26 +98,33 @@ void lookButtons(Hud& hud, GameObject& root) {
         const char* name;
         const char* caption;
         const char* operation;
+        Slot slot;
     };
-    static constexpr Entry kColumn[] = {
-        {"LookLeftButton", "LOOK L", "SolKameraAc"},     {"LookLeftRearButton", "L-REAR", "SolArkaKameraAc"},
-        {"LookRearButton", "REAR", "GeriKameraAc"},      {"LookRightRearButton", "R-REAR", "SagArkaKameraAc"},
-        {"LookRightButton", "LOOK R", "SagKameraAc"},
+    static const Entry kColumn[] = {
+        {"LookLeftButton", "LOOK L", "SolKameraAc", &BusHud::lookLeftButton},
+        {"LookLeftRearButton", "L-REAR", "SolArkaKameraAc", &BusHud::lookLeftRearButton},
+        {"LookRearButton", "REAR", "GeriKameraAc", &BusHud::lookRearButton},
+        {"LookRightRearButton", "R-REAR", "SagArkaKameraAc", &BusHud::lookRightRearButton},
+        {"LookRightButton", "LOOK R", "SagKameraAc", &BusHud::lookRightButton},
     };
     float y = 90;
     for (const Entry& e : kColumn) {
-        hud.hold(e.name, root, {1190, y, 80, 50}, e.caption, hud.bus(), e.operation, "SagSolGeriKameraKapat");
+        hud.controls().*e.slot =
+            &hud.hold(e.name, root, {1190, y, 80, 50}, e.caption, hud.bus(), e.operation, "SagSolGeriKameraKapat");
         y += 58;
     }
 }
 
 void driving(Hud& hud, GameObject& root) {
     SimpleCarController& bus = hud.bus();
-    hud.hold("BrakePedal", root, {1000, 520, 110, 180}, "BRAKE", bus, "Fren", "FrendenCek", kPedalColor);
-    hud.hold("GasPedal", root, {1130, 480, 130, 220}, "GAS", bus, "Gaz", "GazdanCek", kPedalColor);
+    BusHud& controls = hud.controls();
+    controls.brakePedal = &hud.hold("BrakePedal", root, {1000, 520, 110, 180}, "BRAKE", bus, "Fren", "FrendenCek",
+                                    kPedalColor);
+    controls.gasPedal = &hud.hold("GasPedal", root, {1130, 480, 130, 220}, "GAS", bus, "Gaz", "GazdanCek", kPedalColor);
     Button& gear = hud.click("GearButton", root, {880, 610, 90, 90}, "", "vitesdegis");
+    controls.gearButton = &gear;
     bus.vitesText = &hud.label("GearText", gear.gameObject(), {0, 0, 90, 90}, "D", 44);
-    hud.hold("HornButton", root, {290, 620, 110, 80}, "HORN", bus, "KornaBas", "KornaCek");
+    controls.hornButton = &hud.hold("HornButton", root, {290, 620, 110, 80}, "HORN", bus, "KornaBas", "KornaCek");
     Panel& dial = hud.panel("Speedometer", root, {540, 610, 200, 100}, {0, 0, 0, 0.55f});
     bus.hiztext = &hud.label("SpeedText", dial.gameObject(), {0, 0, 200, 100}, "0 kmh", 36);
 }
@@ -117,14 +132,16 @@ void driving(Hud& hud, GameObject& root) {
 void steering(Hud& hud, GameObject& root) {
     SimpleCarController& bus = hud.bus();
     Panel& wheel = hud.panel("YonDireksiyon", root, {30, 470, 230, 230}, {0.05f, 0.05f, 0.05f, 0.55f});
-    wheel.gameObject().addComponent<SteeringWheelControl>();
+    hud.controls().steeringWheel = &wheel.gameObject().addComponent<SteeringWheelControl>();
     hud.label("WheelText", wheel.gameObject(), {0, 95, 230, 40}, "STEER", 22);
     bus.YonDireksiyon = &wheel.gameObject();
     // The arrow panel stays hidden unless the player chose arrow steering.
     GameObject& arrows = hud.object("OkKontrol", root);
     auto& control = arrows.addComponent<ArrowSteeringControl>();
-    hud.hold("ArrowLeft", arrows, {30, 560, 110, 140}, "<", control, "pressLeft", "releaseLeft");
-    hud.hold("ArrowRight", arrows, {160, 560, 110, 140}, ">", control, "pressRight", "releaseRight");
+    hud.controls().arrows = &control;
+    hud.controls().arrowLeft = &hud.hold("ArrowLeft", arrows, {30, 560, 110, 140}, "<", control, "pressLeft", "releaseLeft");
+    hud.controls().arrowRight =
+        &hud.hold("ArrowRight", arrows, {160, 560, 110, 140}, ">", control, "pressRight", "releaseRight");
     arrows.setActive(false);
     bus.OkKontrol = &arrows;
 }
@@ -139,17 +156,19 @@ void warning(Hud& hud, GameObject& root) {
 Text* maps(Hud& hud, GameObject& root, Camera* mapCamera) {
     Panel& small = hud.panel("SmallMap", root, {10, 10, 260, 190}, {0.1f, 0.12f, 0.1f, 1});
     small.cameraImage = mapCamera;
-    hud.click("MapButton", root, {10, 10, 260, 190}, "", "BigMap").color = {0, 0, 0, 0};
+    BusHud& controls = hud.controls();
+    controls.mapButton = &hud.click("MapButton", root, {10, 10, 260, 190}, "", "BigMap");
+    controls.mapButton->color = {0, 0, 0, 0};
     Text& gps = hud.label("GpsText", root, {10, 204, 260, 30}, "", 20);
     Panel& big = hud.panel("BigMapPanel", root, {0, 0, 1280, 720}, {0.1f, 0.12f, 0.1f, 1});
     big.cameraImage = mapCamera;
     big.order = 100;  // over the rest of the HUD
     GameObject& bigObject = big.gameObject();
-    hud.click("MapCloseButton", bigObject, {1180, 10, 90, 60}, "X", "MapKapat");
-    hud.click("MapLeftButton", bigObject, {470, 640, 100, 60}, "<", "SolaGit");
-    hud.click("MapUpButton", bigObject, {590, 575, 100, 60}, "^", "YukariGit");
-    hud.click("MapDownButton", bigObject, {590, 645, 100, 60}, "v", "AsagiGit");
-    hud.click("MapRightButton", bigObject, {710, 640, 100, 60}, ">", "SagaGit");
+    controls.mapCloseButton = &hud.click("MapCloseButton", bigObject, {1180, 10, 90, 60}, "X", "MapKapat");
+    controls.mapLeftButton = &hud.click("MapLeftButton", bigObject, {470, 640, 100, 60}, "<", "SolaGit");
+    controls.mapUpButton = &hud.click("MapUpButton", bigObject, {590, 575, 100, 60}, "^", "YukariGit");
+    controls.mapDownButton = &hud.click("MapDownButton", bigObject, {590, 645, 100, 60}, "v", "AsagiGit");
+    controls.mapRightButton = &hud.click("MapRightButton", bigObject, {710, 640, 100, 60}, ">", "SagaGit");
     bigObject.setActive(false);
     hud.bus().BigMapPanel = &bigObject;
     return &gps;
@@ -158,8 +177,9 @@ Text* maps(Hud& hud, GameObject& root, Camera* mapCamera) {
 }  // namespace
 
 HudParts buildBusHud(Scene& scene, GameObject& busRoot, SimpleCarController& bus) {
-    Hud hud(scene, bus);
-    GameObject& root = hud.object("HUD", busRoot);
+    GameObject& root = scene.createObject("HUD", &busRoot);
+    root.setLayer(kLayerUi);
+    Hud hud(scene, bus, root.addComponent<BusHud>());
     Camera* mapCamera = bus.Navcam ? bus.Navcam->getComponent<Camera>() : nullptr;
     cabButtons(hud, root);
     lookButtons(hud, root);

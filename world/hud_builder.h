@@ -3,7 +3,8 @@
 // buttons along the top, look buttons down the right edge, pedals bottom right,
 // gear button and speed read-out at the bottom, steering (wheel or arrows) bottom
 // left, the warning panel top centre and the big map over everything. Every
-// button runs an operation of the bus's SimpleCarController by name.
+// button runs an operation of the bus's SimpleCarController by name; BusHud on
+// the HUD root lists them by role.
 #pragma once
 
 #include "platform/render.h"
