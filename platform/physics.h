@@ -4,6 +4,16 @@
 // are switched off or destroyed. The world steps only inside physics steps, so a
 // time scale of 0 freezes it.
 //
+// Contacts: trigger and collision hooks go to the components of the object that
+// carries the collider's Rigidbody (the collider's own object when it has none),
+// on both sides. Triggers meet bodies (dynamic or kinematic) and other triggers,
+// never static solids or the ground; they never push. A receiver hears one enter
+// per other collider however many of its own colliders touch it, a stay on every
+// later step, and an exit when the overlap ends or either side is switched off or
+// destroyed. Collisions need a dynamic body on one side (kinematic bodies do not
+// collide with each other or with static colliders); they give one enter per
+// pair of receivers, then a stay per step.
+//
 // Units: metres, kilograms, seconds, newtons, newton-metres; angles in degrees.
 #pragma once
 
@@ -52,6 +62,8 @@ public:
     bool useGravity = true;
     Vec3 centerOfMass{0, 0, 0};  // local, metres
 
+    // The velocity the body moved with in the last step (m/s); kinematic bodies
+    // report the velocity of their transform moves.
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const;
@@ -80,7 +92,8 @@ private:
 };
 
 // A physics wheel: a suspension ray cast down from its object's position along the
-// body's -y axis. Torques act at the wheel: drive force = motorTorque / radius.
+// body's -y axis. Torques act at the wheel: drive force = motorTorque / radius,
+// brake force = brakeTorque / radius (physics_vehicle.cpp tells how Bullet takes it).
 class WheelCollider final : public Collider {
     CB_COMPONENT(WheelCollider)
 public:
@@ -130,10 +143,10 @@ private:
 };
 
 struct Collision {
-    GameObject* gameObject = nullptr;  // the other object
+    GameObject* gameObject = nullptr;  // the other side's receiver (its body's object)
     Collider* collider = nullptr;      // the other collider
-    Vec3 point{0, 0, 0};
-    Vec3 relativeVelocity{0, 0, 0};
+    Vec3 point{0, 0, 0};               // a contact point, world space
+    Vec3 relativeVelocity{0, 0, 0};    // this side's velocity minus the other's, m/s
 };
 
 struct RaycastHit {
@@ -151,7 +164,8 @@ public:
     // and written back, then trigger and collision hooks are called.
     virtual void step(float dt) = 0;
     // Nearest hit along the ray within maxDistance, trigger volumes included,
-    // objects on kLayerIgnoreRaycast skipped.
+    // objects on kLayerIgnoreRaycast skipped. A ray starting inside a collider
+    // does not hit it; the ground plane carries no collider and is never hit.
     virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) = 0;
     virtual void setGroundPlane(bool enabled) = 0;
 

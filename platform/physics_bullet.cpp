@@ -4,6 +4,7 @@
 #include "platform/physics_bullet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/bullet_convert.h"
 #include "platform/scene.h"
@@ -11,6 +12,9 @@
 namespace cb {
 
 namespace {
+
+constexpr float kGroundTile = 200;  // metres, side of a ground tile
+constexpr float kGroundDepth = 20;  // metres below y = 0
 
 // A kinematic body reads its pose from its object each step; Bullet derives the
 // body's velocity from the move, so a car driven by its transform pushes the bus.
@@ -72,33 +76,52 @@ BulletWorld::BulletWorld(Scene& scene)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
+    // Fatten moving proxies by half their size towards where they go, so a car at
+    // town speed refits its broadphase leaf every few steps instead of every step.
+    static_cast<btDbvtBroadphase&>(*broadphase_).setVelocityPrediction(0.5f);
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Static objects sleep and are refreshed by hand when they move (followStandalone).
     world_->setForceUpdateAllAabbs(false);
-    groundShape_ = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
-    setGroundPlane(true);
+    groundTileShape_ = std::make_unique<btBoxShape>(btVector3(kGroundTile / 2, kGroundDepth / 2, kGroundTile / 2));
 }
 
 BulletWorld::~BulletWorld() {
     for (auto& b : bodies_) detachBody(*b);
     for (auto& s : standalones_) world_->removeCollisionObject(s->object.get());
-    if (ground_) world_->removeCollisionObject(ground_.get());
+    clearGround();
 }
 
 void BulletWorld::setGroundPlane(bool enabled) {
-    if (enabled == (ground_ != nullptr)) return;
-    if (!enabled) {
-        forgetContactsOf(nullptr, ground_.get());
-        world_->removeCollisionObject(ground_.get());
-        ground_.reset();
-        return;
+    groundEnabled_ = enabled;
+    if (!enabled) clearGround();
+}
+
+void BulletWorld::clearGround() {
+    for (auto& [cell, tile] : groundTiles_) {
+        forgetContactsOf(nullptr, tile.get());
+        world_->removeCollisionObject(tile.get());
     }
-    ground_ = std::make_unique<btCollisionObject>();
-    ground_->setCollisionShape(groundShape_.get());
-    ground_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    ground_->setUserPointer(&groundProxy_);
-    world_->addCollisionObject(ground_.get(), kGroupGround, kMaskGround);
-    ground_->setActivationState(ISLAND_SLEEPING);
+    groundTiles_.clear();
+}
+
+// Makes sure the tile under `position` and its eight neighbours exist.
+void BulletWorld::layGroundAround(Vec3 position) {
+    const int cx = int(std::floor(position.x / kGroundTile));
+    const int cz = int(std::floor(position.z / kGroundTile));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            auto& tile = groundTiles_[{cx + dx, cz + dz}];
+            if (tile) continue;
+            tile = std::make_unique<btCollisionObject>();
+            tile->setCollisionShape(groundTileShape_.get());
+            tile->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            tile->setUserPointer(&groundProxy_);
+            const btVector3 centre((float(cx + dx) + 0.5f) * kGroundTile, -kGroundDepth / 2,
+                                   (float(cz + dz) + 0.5f) * kGroundTile);
+            tile->setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+            world_->addCollisionObject(tile.get(), kGroupGround, kMaskGround);
+            tile->forceActivationState(ISLAND_SLEEPING);
+        }
 }
 
 // ---------------------------------------------------------------------------
@@ -108,6 +131,7 @@ void BulletWorld::add(Collider& collider) {
     if (std::find(colliders_.begin(), colliders_.end(), &collider) != colliders_.end()) return;
     colliders_.push_back(&collider);
     pending_.push_back(&collider);
+    structureChanged_ = true;
 }
 
 void BulletWorld::remove(Collider& collider) {
@@ -130,6 +154,7 @@ void BulletWorld::remove(Collider& collider) {
 void BulletWorld::add(Rigidbody& rb) {
     if (bodyIndex_.count(&rb)) return;
     rigidbodies_.push_back(&rb);
+    structureChanged_ = true;
     auto body = std::make_unique<Body>();
     body->rb = &rb;
     body->proxy.kind = Proxy::Kind::Body;
@@ -168,6 +193,7 @@ void BulletWorld::remove(Rigidbody& rb) {
 void BulletWorld::add(WheelCollider& wheel) {
     if (std::find(wheelColliders_.begin(), wheelColliders_.end(), &wheel) != wheelColliders_.end()) return;
     wheelColliders_.push_back(&wheel);
+    structureChanged_ = true;
     if (Body* b = registeredBody(wheel)) b->dirty = true;
 }
 
@@ -452,6 +478,7 @@ void BulletWorld::sync(float dt) {
         }
         followBody(*b, dt);
         applyWheelInputs(*b, dt);
+        if (groundEnabled_ && !b->kinematic) layGroundAround(rb.gameObject().position());
     }
     pending_.clear();  // solid colliders whose body was rebuilt above
     // A standalone collider whose trigger flag flipped joins the other group.
@@ -474,6 +501,7 @@ void BulletWorld::sync(float dt) {
         }
         followStandalone(s);
     }
+    structureChanged_ = !pending_.empty();
 }
 
 void BulletWorld::step(float dt) {
@@ -522,8 +550,8 @@ struct NearestColliderHit final : btCollisionWorld::RayResultCallback {
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-6f) return false;
-    sync(0);
-    if (!pending_.empty()) sync(0);
+    if (structureChanged_) sync(0);
+    if (structureChanged_) sync(0);
     const Vec3 dir = glm::normalize(direction);
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir * maxDistance);

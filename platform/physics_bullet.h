@@ -130,6 +130,7 @@ private:
     Body* registeredBody(const Collider& c) const;
     Body* bodyOf(const Rigidbody& rb) const;
 
+public:
     // Contact bookkeeping (physics_contacts.cpp).
     struct Side {
         GameObject* receiver = nullptr;
@@ -141,11 +142,15 @@ private:
         Vec3 point{0, 0, 0};
     };
     using PairKey = std::pair<uint64_t, uint64_t>;  // stable ids, smaller first
+    // Sorted by key, one entry per key (plain sorted vectors: rebuilt every step).
+    using Touches = std::vector<std::pair<PairKey, Touch>>;
+
+private:
     void reportContacts();
-    void gatherTouches(std::map<PairKey, Touch>& triggers, std::map<PairKey, Touch>& collisions) const;
-    void applyTriggers(std::map<PairKey, Touch> next, bool withStay);
+    void gatherTouches(Touches& triggers, Touches& collisions) const;
+    void applyTriggers(Touches next, bool withStay);
     void forgetContactsOf(const Collider* collider, const btCollisionObject* object);
-    void deliverCollisions(const std::map<PairKey, Touch>& next);
+    void deliverCollisions(const Touches& next);
 
     Scene& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -153,8 +158,14 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<btStaticPlaneShape> groundShape_;
-    std::unique_ptr<btCollisionObject> ground_;
+    // The ground plane is laid as square tiles under the dynamic bodies as they
+    // travel: an infinite plane in the broadphase would make every ray cast and
+    // every tree query walk its huge bounding box (three times the cost of a ray).
+    void layGroundAround(Vec3 position);
+    void clearGround();
+    bool groundEnabled_ = true;
+    std::unique_ptr<btBoxShape> groundTileShape_;
+    std::map<std::pair<int, int>, std::unique_ptr<btCollisionObject>> groundTiles_;
     Proxy groundProxy_;
 
     // Registration order is kept so that hooks run in a reproducible order.
@@ -168,8 +179,11 @@ private:
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
     std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
 
-    std::map<PairKey, Touch> triggerTouches_;
-    std::map<PairKey, Touch> collisionTouches_;
+    // Something was added or removed since the last sync: ray casts sync first so
+    // that they see it (otherwise they see the world as of the last step).
+    bool structureChanged_ = false;
+    Touches triggerTouches_;
+    Touches collisionTouches_;
 };
 
 }  // namespace cb

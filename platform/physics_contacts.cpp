@@ -53,7 +53,44 @@ struct TriggerEvent {
 
 }  // namespace
 
-void BulletWorld::gatherTouches(std::map<PairKey, Touch>& triggers, std::map<PairKey, Touch>& collisions) const {
+namespace {
+
+// Sorts and keeps the first touch of each key.
+void settle(BulletWorld::Touches& touches) {
+    std::stable_sort(touches.begin(), touches.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    touches.erase(std::unique(touches.begin(), touches.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                  touches.end());
+}
+
+bool hasKey(const BulletWorld::Touches& touches, const BulletWorld::PairKey& key) {
+    auto it = std::lower_bound(touches.begin(), touches.end(), key, [](const auto& t, const auto& k) { return t.first < k; });
+    return it != touches.end() && it->first == key;
+}
+
+// One trigger side: a receiver and the other collider it hears about.
+struct Heard {
+    std::pair<uint64_t, uint64_t> key;
+    GameObject* receiver;
+    Collider* other;
+    bool operator<(const Heard& h) const { return key < h.key; }
+    bool operator==(const Heard& h) const { return key == h.key; }
+};
+
+std::vector<Heard> heardBy(const BulletWorld::Touches& touches) {
+    std::vector<Heard> sides;
+    sides.reserve(touches.size() * 2);
+    for (const auto& [key, t] : touches) {
+        sides.push_back({{stableId(t.a.receiver), stableId(t.b.collider)}, t.a.receiver, t.b.collider});
+        sides.push_back({{stableId(t.b.receiver), stableId(t.a.collider)}, t.b.receiver, t.a.collider});
+    }
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    return sides;
+}
+
+}  // namespace
+
+void BulletWorld::gatherTouches(Touches& triggers, Touches& collisions) const {
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -71,33 +108,26 @@ void BulletWorld::gatherTouches(std::map<PairKey, Touch>& triggers, std::map<Pai
             if (trigger && !a.collider->isTrigger && !b.collider->isTrigger) continue;  // an empty body
             const Vec3 point = toVec(pt.getPositionWorldOnB());
             if (trigger)
-                triggers.try_emplace(orderedKey(a.collider, b.collider), Touch{a, b, point});
+                triggers.push_back({orderedKey(a.collider, b.collider), Touch{a, b, point}});
             else
-                collisions.try_emplace(orderedKey(a.receiver, b.receiver), Touch{a, b, point});
+                collisions.push_back({orderedKey(a.receiver, b.receiver), Touch{a, b, point}});
         }
     }
+    settle(triggers);
+    settle(collisions);
 }
 
-void BulletWorld::applyTriggers(std::map<PairKey, Touch> next, bool withStay) {
-    using Sides = std::map<PairKey, std::pair<GameObject*, Collider*>>;
-    auto sidesOf = [](const std::map<PairKey, Touch>& touches) {
-        Sides sides;
-        for (const auto& [key, t] : touches) {
-            sides.try_emplace({stableId(t.a.receiver), stableId(t.b.collider)}, t.a.receiver, t.b.collider);
-            sides.try_emplace({stableId(t.b.receiver), stableId(t.a.collider)}, t.b.receiver, t.a.collider);
-        }
-        return sides;
-    };
-    const Sides before = sidesOf(triggerTouches_);
-    const Sides after = sidesOf(next);
+void BulletWorld::applyTriggers(Touches next, bool withStay) {
+    const std::vector<Heard> before = heardBy(triggerTouches_);
+    const std::vector<Heard> after = heardBy(next);
     triggerTouches_ = std::move(next);
 
     std::vector<TriggerEvent> events;
-    for (const auto& [key, side] : before)
-        if (!after.count(key)) events.push_back({Phase::Exit, side.first, side.second});
-    for (const auto& [key, side] : after) {
-        const bool continuing = before.count(key) != 0;
-        if (!continuing || withStay) events.push_back({continuing ? Phase::Stay : Phase::Enter, side.first, side.second});
+    for (const Heard& h : before)
+        if (!std::binary_search(after.begin(), after.end(), h)) events.push_back({Phase::Exit, h.receiver, h.other});
+    for (const Heard& h : after) {
+        const bool continuing = std::binary_search(before.begin(), before.end(), h);
+        if (!continuing || withStay) events.push_back({continuing ? Phase::Stay : Phase::Enter, h.receiver, h.other});
     }
     for (const TriggerEvent& e : events) {
         GameObject* receiver = e.receiver.get();
@@ -115,7 +145,7 @@ void BulletWorld::applyTriggers(std::map<PairKey, Touch> next, bool withStay) {
     }
 }
 
-void BulletWorld::deliverCollisions(const std::map<PairKey, Touch>& next) {
+void BulletWorld::deliverCollisions(const Touches& next) {
     struct Event {
         bool enter;
         Ref<GameObject> receiver;
@@ -125,7 +155,7 @@ void BulletWorld::deliverCollisions(const std::map<PairKey, Touch>& next) {
     };
     std::vector<Event> events;
     for (const auto& [key, t] : next) {
-        const bool enter = collisionTouches_.count(key) == 0;
+        const bool enter = !hasKey(collisionTouches_, key);
         const Vec3 va = velocityOf(t.a.object), vb = velocityOf(t.b.object);
         events.push_back({enter, t.a.receiver, t.b.receiver, t.b.collider, {t.b.receiver, t.b.collider, t.point, va - vb}});
         events.push_back({enter, t.b.receiver, t.a.receiver, t.a.collider, {t.a.receiver, t.a.collider, t.point, vb - va}});
@@ -146,7 +176,7 @@ void BulletWorld::deliverCollisions(const std::map<PairKey, Touch>& next) {
 }
 
 void BulletWorld::reportContacts() {
-    std::map<PairKey, Touch> triggers, collisions;
+    Touches triggers, collisions;
     gatherTouches(triggers, collisions);
     applyTriggers(std::move(triggers), true);
     deliverCollisions(collisions);
@@ -155,15 +185,15 @@ void BulletWorld::reportContacts() {
 // Ends every contact of a collider (or of a whole Bullet object) leaving the
 // world: triggers hear their exits now; collisions simply stop.
 void BulletWorld::forgetContactsOf(const Collider* collider, const btCollisionObject* object) {
-    auto involved = [&](const Touch& t) {
+    auto involved = [&](const auto& kv) {
+        const Touch& t = kv.second;
         return (collider && (t.a.collider == collider || t.b.collider == collider)) ||
                (object && (t.a.object == object || t.b.object == object));
     };
-    std::erase_if(collisionTouches_, [&](const auto& kv) { return involved(kv.second); });
-    if (std::none_of(triggerTouches_.begin(), triggerTouches_.end(), [&](const auto& kv) { return involved(kv.second); }))
-        return;
-    std::map<PairKey, Touch> rest = triggerTouches_;
-    std::erase_if(rest, [&](const auto& kv) { return involved(kv.second); });
+    std::erase_if(collisionTouches_, involved);
+    if (std::none_of(triggerTouches_.begin(), triggerTouches_.end(), involved)) return;
+    Touches rest = triggerTouches_;
+    std::erase_if(rest, involved);
     applyTriggers(std::move(rest), false);
 }
 
