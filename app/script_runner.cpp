@@ -223,6 +223,203 @@ void teleportBus(Engine& engine, float x, float z, float yawDegrees) {
         bus->setPositionAndRotation(position, rotation);
 }
 
+// One command line being run, with what its command needs.
+struct Line {
+    Engine& e;
+    std::ostream& out;
+    std::vector<std::string>& logSinceExpect;
+    std::string_view text;  // trimmed
+    const std::vector<Word>& w;
+};
+
+void cmdScene(Line& l) {
+    needWords(l.w, 2, "scene N");
+    int index = 0;
+    if (!toInt(l.w[1].text, index) || !l.e.hasScene(index)) bad("no scene with build index '" + l.w[1].text + "'");
+    l.e.loadScene(index);
+    // One frame, so the scene's on-start steps (and its 0 s delayed calls) have run.
+    l.e.runFrames(1);
+}
+
+void cmdFrames(Line& l) {
+    needWords(l.w, 2, "frames N");
+    int n = 0;
+    if (!toInt(l.w[1].text, n) || n < 0) bad("frames takes a whole number of frames, not '" + l.w[1].text + "'");
+    l.e.runFrames(n);
+}
+
+void cmdSeconds(Line& l) {
+    needWords(l.w, 2, "seconds S");
+    float s = 0;
+    if (!toFloat(l.w[1].text, s) || !(s >= 0) || s > 1e6f)
+        bad("seconds takes a number of seconds, not '" + l.w[1].text + "'");
+    // Frame time, unscaled: the frames that cover S seconds, whatever the time scale.
+    l.e.runFrames(int(std::ceil(s / l.e.config().frameSeconds - 1e-3f)));
+}
+
+void cmdCall(Line& l) {
+    if (l.w.size() < 2) bad("usage: call Component.Operation [args]");
+    const size_t dot = l.w[1].text.find('.');
+    if (dot == std::string::npos) bad("call needs Component.Operation, not '" + l.w[1].text + "'");
+    const std::string type = l.w[1].text.substr(0, dot), op = l.w[1].text.substr(dot + 1);
+    Component* c = liveScene(l.e).findFirstByTypeName(type);
+    if (!c) bad("no active " + type + " in the scene");
+    std::vector<Value> args;
+    for (size_t i = 2; i < l.w.size(); ++i) args.push_back(callArgument(l.w[i]));
+    const CallResult r = c->call(op, args);
+    if (r == CallResult::unknownOperation) bad(type + " has no operation '" + op + "'");
+    if (r == CallResult::badArguments) bad("arguments do not fit " + type + "." + op);
+}
+
+void cmdButton(Line& l) {
+    needWords(l.w, 2, "click|press|release Component.field");
+    Button& b = uiTarget<Button>(l.e, l.w[1].text, "button");
+    const std::string& cmd = l.w[0].text;
+    if (cmd == "click")
+        b.click();
+    else if (cmd == "press")
+        b.press();
+    else
+        b.release();
+}
+
+void cmdSelect(Line& l) {
+    needWords(l.w, 3, "select Component.field N");
+    int n = 0;
+    if (!toInt(l.w[2].text, n)) bad("select takes an entry number, not '" + l.w[2].text + "'");
+    ListBox& list = uiTarget<ListBox>(l.e, l.w[1].text, "list");
+    if (!list.select(n))
+        bad("entry " + l.w[2].text + " is outside the list (" + std::to_string(list.options.size()) + " entries)");
+}
+
+void cmdSlide(Line& l) {
+    needWords(l.w, 3, "slide Component.field V");
+    float v = 0;
+    if (!toFloat(l.w[2].text, v)) bad("slide takes a number, not '" + l.w[2].text + "'");
+    uiTarget<Slider>(l.e, l.w[1].text, "slider").setValue(v);
+}
+
+void cmdSet(Line& l) {
+    if (l.w.size() < 3) bad("usage: set Component.field VALUE");
+    NodePtr node = resolvePath(l.e, l.w[1].text);
+    const std::string_view value = restAfter(l.text, 2);
+    if (!node->assign(value)) bad("cannot set " + l.w[1].text + " to '" + std::string(value) + "'");
+}
+
+void cmdKey(Line& l) {
+    needWords(l.w, 2, "key NAME");
+    auto key = keyFromName(l.w[1].text);
+    if (!key) bad("unknown key '" + l.w[1].text + "'");
+    // A tap: down in the next frame, released at the end of it.
+    l.e.input().queueKeyDown(*key);
+    l.e.input().queueKeyUp(*key);
+}
+
+void cmdAxis(Line& l) {
+    needWords(l.w, 3, "axis Horizontal V");
+    float v = 0;
+    if (l.w[1].text != "Horizontal") bad("unknown axis '" + l.w[1].text + "' (the game has \"Horizontal\")");
+    if (!toFloat(l.w[2].text, v) || v < -1 || v > 1)
+        bad("axis takes a number from -1 to 1, not '" + l.w[2].text + "'");
+    l.e.input().setAxis(l.w[1].text, v);
+}
+
+void prefsSet(Line& l) {
+    if (l.w.size() < 5) bad("usage: prefs set int|float|string KEY VALUE");
+    PrefsStore& p = l.e.prefs();
+    const std::string& type = l.w[2].text;
+    const std::string& key = l.w[3].text;
+    const std::string_view value = restAfter(l.text, 4);
+    int i = 0;
+    float f = 0;
+    if (type == "int" && toInt(value, i))
+        p.setInt(key, i);
+    else if (type == "float" && toFloat(value, f))
+        p.setFloat(key, f);
+    else if (type == "string")
+        p.setString(key, unquote(value));
+    else if (type == "int" || type == "float")
+        bad("'" + std::string(value) + "' is not a " + type);
+    else
+        bad("prefs set takes int, float or string, not '" + type + "'");
+}
+
+void cmdPrefs(Line& l) {
+    if (l.w.size() < 2) bad("usage: prefs set|delete|dump ...");
+    const std::string& sub = l.w[1].text;
+    if (sub == "dump") {
+        needWords(l.w, 2, "prefs dump");
+        for (const PrefEntry& entry : l.e.prefs().entries())
+            l.out << entry.key << " = " << prefText(entry.value) << '\n';
+    } else if (sub == "delete") {
+        needWords(l.w, 3, "prefs delete KEY");
+        l.e.prefs().deleteKey(l.w[2].text);
+    } else if (sub == "set") {
+        prefsSet(l);
+    } else {
+        bad("prefs takes set, delete or dump, not '" + sub + "'");
+    }
+}
+
+void cmdPrint(Line& l) {
+    needWords(l.w, 2, "print PATH");
+    const std::string value = printNode(*resolvePath(l.e, l.w[1].text), l.w[1].text);
+    l.out << l.w[1].text << " = " << value << '\n';
+}
+
+void cmdCount(Line& l) {
+    needWords(l.w, 2, "count Component");
+    l.out << "count " << l.w[1].text << " = " << liveScene(l.e).countByTypeName(l.w[1].text) << '\n';
+}
+
+void cmdList(Line& l) {
+    needWords(l.w, 2, "list TAG");
+    for (GameObject* g : liveScene(l.e).findWithTag(l.w[1].text))
+        l.out << l.w[1].text << ' ' << printValue(g->position()) << ' ' << printValue(g->eulerAngles()) << '\n';
+}
+
+void cmdTeleport(Line& l) {
+    needWords(l.w, 4, "teleport X Z YAW");
+    float x = 0, z = 0, yaw = 0;
+    if (!toFloat(l.w[1].text, x) || !toFloat(l.w[2].text, z) || !toFloat(l.w[3].text, yaw))
+        bad("teleport takes three numbers: X Z YAW");
+    teleportBus(l.e, x, z, yaw);
+}
+
+void cmdExpect(Line& l) {
+    const size_t eq = l.text.find(" = ");
+    if (eq == std::string_view::npos || l.w.size() < 4) bad("usage: expect PATH = VALUE");
+    const std::string_view query = trim(l.text.substr(6, eq - 6));
+    const std::string expected(trim(l.text.substr(eq + 3)));
+    std::string actual;
+    if (query.starts_with("count "))
+        actual = std::to_string(liveScene(l.e).countByTypeName(trim(query.substr(6))));
+    else if (query.starts_with("prefs "))
+        actual = prefQuery(l.e, trim(query.substr(6)));
+    else
+        actual = printNode(*resolvePath(l.e, query), query);
+    if (actual != expected)
+        throw ScriptFailure{ScriptRunner::kExpectationFailed, "expected " + expected + ", got " + actual};
+}
+
+void cmdExpectLog(Line& l) {
+    const std::string expected(restAfter(l.text, 1));
+    if (expected.empty()) bad("usage: expect-log TEXT");
+    bool seen = false;
+    for (const std::string& logged : l.logSinceExpect) seen = seen || logged == expected;
+    l.logSinceExpect.clear();
+    if (!seen)
+        throw ScriptFailure{ScriptRunner::kExpectationFailed, "expected the log line '" + expected + "', not written"};
+}
+
+const std::map<std::string, void (*)(Line&), std::less<>> kCommands = {
+    {"scene", cmdScene},   {"frames", cmdFrames}, {"seconds", cmdSeconds},   {"call", cmdCall},
+    {"click", cmdButton},  {"press", cmdButton},  {"release", cmdButton},    {"select", cmdSelect},
+    {"slide", cmdSlide},   {"set", cmdSet},       {"key", cmdKey},           {"axis", cmdAxis},
+    {"prefs", cmdPrefs},   {"print", cmdPrint},   {"count", cmdCount},       {"list", cmdList},
+    {"teleport", cmdTeleport}, {"expect", cmdExpect}, {"expect-log", cmdExpectLog},
+};
+
 }  // namespace
 
 void ScriptRunner::addCommand(std::string name, Command command) {
@@ -272,148 +469,18 @@ int ScriptRunner::runText(std::string_view text, const std::string& name) {
 void ScriptRunner::runLine(std::string_view raw) {
     const std::string_view line = trim(raw);
     if (line.empty() || line.front() == '#') return;
-    const std::vector<Word> w = splitWords(line);
-    const std::string& cmd = w[0].text;
-    Engine& e = engine_;
-
-    if (cmd == "scene") {
-        needWords(w, 2, "scene N");
-        int index = 0;
-        if (!toInt(w[1].text, index) || !e.hasScene(index)) bad("no scene with build index '" + w[1].text + "'");
-        e.loadScene(index);
-        // One frame, so the scene's on-start steps (and its 0 s delayed calls) have run.
-        e.runFrames(1);
-    } else if (cmd == "frames") {
-        needWords(w, 2, "frames N");
-        int n = 0;
-        if (!toInt(w[1].text, n) || n < 0) bad("frames takes a whole number of frames, not '" + w[1].text + "'");
-        e.runFrames(n);
-    } else if (cmd == "seconds") {
-        needWords(w, 2, "seconds S");
-        float s = 0;
-        if (!toFloat(w[1].text, s) || !(s >= 0) || s > 1e6f) bad("seconds takes a number of seconds, not '" + w[1].text + "'");
-        // Frame time, unscaled: the frames that cover S seconds, whatever the time scale.
-        e.runFrames(int(std::ceil(s / e.config().frameSeconds - 1e-3f)));
-    } else if (cmd == "call") {
-        if (w.size() < 2) bad("usage: call Component.Operation [args]");
-        const size_t dot = w[1].text.find('.');
-        if (dot == std::string::npos) bad("call needs Component.Operation, not '" + w[1].text + "'");
-        const std::string type = w[1].text.substr(0, dot), op = w[1].text.substr(dot + 1);
-        Component* c = liveScene(e).findFirstByTypeName(type);
-        if (!c) bad("no active " + type + " in the scene");
-        std::vector<Value> args;
-        for (size_t i = 2; i < w.size(); ++i) args.push_back(callArgument(w[i]));
-        const CallResult r = c->call(op, args);
-        if (r == CallResult::unknownOperation) bad(type + " has no operation '" + op + "'");
-        if (r == CallResult::badArguments) bad("arguments do not fit " + type + "." + op);
-    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
-        needWords(w, 2, "click|press|release Component.field");
-        Button& b = uiTarget<Button>(e, w[1].text, "button");
-        if (cmd == "click") b.click();
-        else if (cmd == "press") b.press();
-        else b.release();
-    } else if (cmd == "select") {
-        needWords(w, 3, "select Component.field N");
-        int n = 0;
-        if (!toInt(w[2].text, n)) bad("select takes an entry number, not '" + w[2].text + "'");
-        ListBox& list = uiTarget<ListBox>(e, w[1].text, "list");
-        if (!list.select(n))
-            bad("entry " + w[2].text + " is outside the list (" + std::to_string(list.options.size()) + " entries)");
-    } else if (cmd == "slide") {
-        needWords(w, 3, "slide Component.field V");
-        float v = 0;
-        if (!toFloat(w[2].text, v)) bad("slide takes a number, not '" + w[2].text + "'");
-        uiTarget<Slider>(e, w[1].text, "slider").setValue(v);
-    } else if (cmd == "set") {
-        if (w.size() < 3) bad("usage: set Component.field VALUE");
-        NodePtr node = resolvePath(e, w[1].text);
-        const std::string_view value = restAfter(line, 2);
-        if (!node->assign(value)) bad("cannot set " + w[1].text + " to '" + std::string(value) + "'");
-    } else if (cmd == "key") {
-        needWords(w, 2, "key NAME");
-        auto key = keyFromName(w[1].text);
-        if (!key) bad("unknown key '" + w[1].text + "'");
-        // A tap: down in the next frame, released at the end of it.
-        e.input().queueKeyDown(*key);
-        e.input().queueKeyUp(*key);
-    } else if (cmd == "axis") {
-        needWords(w, 3, "axis Horizontal V");
-        float v = 0;
-        if (w[1].text != "Horizontal") bad("unknown axis '" + w[1].text + "' (the game has \"Horizontal\")");
-        if (!toFloat(w[2].text, v) || v < -1 || v > 1) bad("axis takes a number from -1 to 1, not '" + w[2].text + "'");
-        e.input().setAxis(w[1].text, v);
-    } else if (cmd == "prefs") {
-        if (w.size() < 2) bad("usage: prefs set|delete|dump ...");
-        PrefsStore& p = e.prefs();
-        if (w[1].text == "dump") {
-            needWords(w, 2, "prefs dump");
-            for (const PrefEntry& entry : p.entries()) out_ << entry.key << " = " << prefText(entry.value) << '\n';
-        } else if (w[1].text == "delete") {
-            needWords(w, 3, "prefs delete KEY");
-            p.deleteKey(w[2].text);
-        } else if (w[1].text == "set") {
-            if (w.size() < 5) bad("usage: prefs set int|float|string KEY VALUE");
-            const std::string& type = w[2].text;
-            const std::string& key = w[3].text;
-            const std::string_view value = restAfter(line, 4);
-            int i = 0;
-            float f = 0;
-            if (type == "int" && toInt(value, i)) p.setInt(key, i);
-            else if (type == "float" && toFloat(value, f)) p.setFloat(key, f);
-            else if (type == "string") p.setString(key, unquote(value));
-            else if (type == "int" || type == "float") bad("'" + std::string(value) + "' is not a " + type);
-            else bad("prefs set takes int, float or string, not '" + type + "'");
-        } else {
-            bad("prefs takes set, delete or dump, not '" + w[1].text + "'");
-        }
-    } else if (cmd == "print") {
-        needWords(w, 2, "print PATH");
-        const std::string value = printNode(*resolvePath(e, w[1].text), w[1].text);
-        out_ << w[1].text << " = " << value << '\n';
-    } else if (cmd == "count") {
-        needWords(w, 2, "count Component");
-        out_ << "count " << w[1].text << " = " << liveScene(e).countByTypeName(w[1].text) << '\n';
-    } else if (cmd == "list") {
-        needWords(w, 2, "list TAG");
-        for (GameObject* g : liveScene(e).findWithTag(w[1].text))
-            out_ << w[1].text << ' ' << printValue(g->position()) << ' ' << printValue(g->eulerAngles()) << '\n';
-    } else if (cmd == "teleport") {
-        needWords(w, 4, "teleport X Z YAW");
-        float x = 0, z = 0, yaw = 0;
-        if (!toFloat(w[1].text, x) || !toFloat(w[2].text, z) || !toFloat(w[3].text, yaw))
-            bad("teleport takes three numbers: X Z YAW");
-        teleportBus(e, x, z, yaw);
-    } else if (cmd == "expect") {
-        const size_t eq = line.find(" = ");
-        if (eq == std::string_view::npos || w.size() < 4) bad("usage: expect PATH = VALUE");
-        const std::string_view query = trim(line.substr(6, eq - 6));
-        const std::string expected(trim(line.substr(eq + 3)));
-        std::string actual;
-        if (query.starts_with("count ")) {
-            actual = std::to_string(liveScene(e).countByTypeName(trim(query.substr(6))));
-        } else if (query.starts_with("prefs ")) {
-            actual = prefQuery(e, trim(query.substr(6)));
-        } else {
-            actual = printNode(*resolvePath(e, query), query);
-        }
-        if (actual != expected)
-            throw ScriptFailure{kExpectationFailed, "expected " + expected + ", got " + actual};
-    } else if (cmd == "expect-log") {
-        const std::string expected(restAfter(line, 1));
-        if (expected.empty()) bad("usage: expect-log TEXT");
-        bool seen = false;
-        for (const std::string& l : logSinceExpect_) seen = seen || l == expected;
-        logSinceExpect_.clear();
-        if (!seen) throw ScriptFailure{kExpectationFailed, "expected the log line '" + expected + "', not written"};
-    } else if (auto it = extraCommands().find(cmd); it != extraCommands().end()) {
+    const std::vector<Word> words = splitWords(line);
+    const std::string& name = words[0].text;
+    Line l{engine_, out_, logSinceExpect_, line, words};
+    if (auto it = kCommands.find(name); it != kCommands.end()) return it->second(l);
+    if (auto it = extraCommands().find(name); it != extraCommands().end()) {
         std::vector<std::string> args;
-        for (size_t i = 1; i < w.size(); ++i) args.push_back(w[i].text);
-        if (std::string error = it->second(e, args, out_); !error.empty()) bad(error);
-    } else if (cmd == "ads") {
-        bad("ads: the simulated ads provider is not available yet");
-    } else {
-        bad("unknown command '" + cmd + "'");
+        for (size_t i = 1; i < words.size(); ++i) args.push_back(words[i].text);
+        if (std::string error = it->second(engine_, args, out_); !error.empty()) bad(error);
+        return;
     }
+    if (name == "ads") bad("ads: the simulated ads provider is not available yet");
+    bad("unknown command '" + name + "'");
 }
 
 }  // namespace cb

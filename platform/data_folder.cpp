@@ -11,7 +11,8 @@ namespace {
 std::string defaultFolder(std::string& error) {
     // A relative XDG_DATA_HOME is invalid by the base directory rules and ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/citybus";
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') return std::string(home) + "/.local/share/citybus";
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
+        return std::string(home) + "/.local/share/citybus";
     error = "cannot find a data folder: HOME is not set (give one with --profile-dir DIR)";
     return {};
 }
