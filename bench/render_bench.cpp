@@ -1,0 +1,106 @@
+// Frame time of the drawn game: the driving scene on route 105 at 1280 x 720 by
+// day and at night in rain (engine frame, 3D views, UI, finished on the GPU), as
+// p50 and p99 over 600 frames; and the cold start to the first drawn main menu
+// frame. Runs on SDL's offscreen driver unless a display (e.g. Xvfb) is set.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/fonts.h"
+#include "platform/render_gl.h"
+#include "platform/scene.h"
+#include "platform/ui_imgui.h"
+#include "platform/window_sdl.h"
+#include "world/scenes.h"
+
+namespace cb {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kFrames = 600;
+
+void chooseVideoDriver() {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+// Everything a windowed run draws with.
+struct Screen {
+    SdlWindow window{WindowConfig{"citybus bench", 1280, 720, false, true}};
+    GameFont font{findFonts()};
+    GlRenderer renderer;
+    UiLayer ui{window, font};
+
+    void draw(Engine& engine) {
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().time);
+        ui.draw(engine, renderer);
+        glFinish();
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+void drivingFrames(benchmark::State& state, bool nightRain) {
+    chooseVideoDriver();
+    Screen screen;
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    registerGameScenes(engine);
+    engine.prefs().setInt("OtobusSec", 0);
+    engine.prefs().setString("HatSec", "h105");
+    if (nightRain) {
+        engine.prefs().setString("Zaman", "Gece");
+        engine.prefs().setString("Hava", "Yagmur");
+    }
+    engine.loadScene(kSceneDriving);
+    for (int i = 0; i < 60; ++i) {
+        engine.frame(kFrameSeconds);
+        screen.draw(engine);
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine.frame(kFrameSeconds);
+        screen.draw(engine);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["p99_ms"] = percentile(ms, 0.99);
+    state.counters["draw_calls"] = double(screen.renderer.drawCalls());
+}
+
+void BM_DrivingDay(benchmark::State& state) { drivingFrames(state, false); }
+void BM_DrivingNightRain(benchmark::State& state) { drivingFrames(state, true); }
+BENCHMARK(BM_DrivingDay)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrivingNightRain)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_ColdStartToMainMenu(benchmark::State& state) {
+    chooseVideoDriver();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto screen = std::make_unique<Screen>();
+        Engine engine(EngineConfig{}, makeMemoryPrefs());
+        registerGameScenes(engine);
+        engine.loadScene(kSceneBootstrap);
+        while (!engine.scene() || engine.scene()->buildIndex() != kSceneMainMenu) engine.frame(kFrameSeconds);
+        screen->draw(engine);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_ColdStartToMainMenu)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cb
+
+BENCHMARK_MAIN();
