@@ -69,8 +69,8 @@ void buildStage(Scene& scene) {
     Assets& a = scene.engine().assets();
     GameObject& cam = scene.createObject("Main Camera");
     cam.addComponent<Camera>().fieldOfView = 45;
-    cam.setLocalPosition(Vec3(0, 5, -22));
-    cam.lookAt(Vec3(-4, 1.5f, 0));
+    cam.setLocalPosition(Vec3(-1, 4, -17));
+    cam.lookAt(Vec3(-5.5f, 1.2f, 0));
     GameObject& sun = scene.createObject("Sun");
     sun.addComponent<Light>();
     sun.setLocalEulerAngles(Vec3(50, 30, 0));

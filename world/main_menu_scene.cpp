@@ -57,8 +57,8 @@ struct MainMenuBuilder {
     std::vector<Text*> labels = std::vector<Text*>(28, nullptr);
 
     Text& place(size_t index, const std::string& name, GameObject* parent, UiRect rect, float fontSize = 24,
-                TextAlign align = TextAlign::left) {
-        labels[index] = &ui.label(name, parent, rect, "", fontSize, align);
+                TextAlign align = TextAlign::left, const std::string& initial = "") {
+        labels[index] = &ui.label(name, parent, rect, initial, fontSize, align);
         return *labels[index];
     }
     Button& button(size_t captionIndex, const std::string& name, GameObject* parent, UiRect rect,
@@ -84,7 +84,7 @@ struct MainMenuBuilder {
     }
 
     GameObject& selectionPanel(GameObject& canvas) {
-        GameObject& p = ui.panel("SecimPanel", &canvas, {340, 110, 900, 560});
+        GameObject& p = ui.panel("SecimPanel", &canvas, {340, 100, 900, 550});
         place(11, "talimat", &p, {20, 10, 860, 36}, 22);
         place(12, "otobusBaslik", &p, {20, 60, 200, 36});
         // Each list carries its caption as a child, so the caption leads to the list.
@@ -100,16 +100,16 @@ struct MainMenuBuilder {
         button(16, "Kontroller", &p, {540, 270, 240, 60}, "Kontroller");
         GameObject& current = ui.panel("MevcutSecim", &p, {560, 60, 320, 190}, {0.1f, 0.1f, 0.1f, 0.7f});
         place(21, "mevcutSecim", &current, {10, 8, 300, 34});
-        place(3, "havaDurumu", &current, {10, 50, 300, 34});
-        place(4, "zaman", &current, {10, 90, 300, 34});
-        place(5, "kontrol", &current, {10, 130, 300, 34});
+        place(3, "havaDurumu", &current, {10, 50, 300, 34}, 24, TextAlign::left, "-");
+        place(4, "zaman", &current, {10, 90, 300, 34}, 24, TextAlign::left, "-");
+        place(5, "kontrol", &current, {10, 130, 300, 34}, 24, TextAlign::left, "-");
         place(2, "mesaj", &p, {20, 380, 860, 60}, 22);
         button(22, "OyunuBaslat", &p, {-20, -20, 280, 70, Anchor::bottomRight}, "OyunuBaslat");
         return p;
     }
 
     GameObject& rewardsPage(GameObject& canvas) {
-        GameObject& p = ui.panel("OdulPanel", &canvas, {340, 110, 900, 560});
+        GameObject& p = ui.panel("OdulPanel", &canvas, {340, 100, 900, 550});
         place(23, "aciklama", &p, {20, 10, 860, 90}, 22);
         place(24, "odulSec", &p, {20, 120, 860, 36}, 26, TextAlign::center);
         button(26, "nakitsec", &p, {140, 180, 280, 90}, "nakitsec");
@@ -134,7 +134,7 @@ void buildMainMenuScene(Scene& scene) {
     b.permanent(canvas);
     GameObject& selection = b.selectionPanel(canvas);
     GameObject& rewards = b.rewardsPage(canvas);
-    selection.setActive(false);
+    // The selection panel greets the player; the rewards page waits for its button.
     rewards.setActive(false);
     g.menuler = {&selection, &rewards};
     for (Text* t : b.labels) g.menutxt.push_back(t);
