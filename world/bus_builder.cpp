@@ -31,7 +31,7 @@ constexpr float kFloorHeight = 0.35f;       // metres: underside of the body abo
 constexpr float kWindowBottom = 1.25f;      // metres above the road
 constexpr float kCabRigWindscreen = 5.3f;   // windscreen z in the cab rig's frame
 constexpr float kCabRigEyeHeight = 0.6f;    // driver's eye height in the cab rig's frame
-constexpr float kDriverEyeHeight = 2.05f;   // metres above the road
+constexpr float kDriverEyeHeight = 1.95f;   // metres above the road
 constexpr float kChaseRigFront = 6;         // bus front z in the chase rig's frame
 constexpr float kChaseRigHeight = 1.5f;     // metres: the look point's height
 constexpr float kRearPartLength = 3;        // metres of the tail carrying "PlayerArka"
@@ -330,15 +330,15 @@ void BusBuilder::interior() {
     }
     // Dashboard with the steering wheel and two dials in front of the driver (left).
     const Vec3 driver(-0.55f, kDriverEyeHeight, f_.front - 1.0f);
-    box(cabin, dashMat, Vec3(-0.3f, 1.05f, f_.front - 0.35f), Vec3(model_.width - 0.3f, 0.25f, 0.5f), "dash");
-    GameObject& column = child(cabin, "SteeringColumn", Vec3(driver.x, 1.2f, driver.z + 0.55f), Vec3(-55, 0, 0));
+    box(cabin, dashMat, Vec3(-0.2f, 1.12f, f_.front - 0.4f), Vec3(model_.width - 0.3f, 0.3f, 0.6f), "dash");
+    GameObject& column = child(cabin, "SteeringColumn", Vec3(driver.x, 1.32f, driver.z + 0.3f), Vec3(-60, 0, 0));
     GameObject& wheel = child(column, "Direksiyon", Vec3(0));
     addShape(scene_, wheel, unitCylinder(assets_), dashMat, Vec3(0), Vec3(0.48f, 0.03f, 0.48f), Vec3(0), "rim");
     box(wheel, needleMat, Vec3(0, 0.02f, 0.15f), Vec3(0.04f, 0.01f, 0.12f), "mark");
     bus_->Direksiyon = &wheel;
     auto dial = [&](const char* name, float x, float restDegrees) {
-        GameObject& face = child(cabin, std::string(name) + "Face", Vec3(driver.x + x, 1.28f, f_.front - 0.55f),
-                                 Vec3(-20, 0, 0));
+        GameObject& face = child(cabin, std::string(name) + "Face", Vec3(driver.x + x, 1.36f, f_.front - 0.45f),
+                                 Vec3(-30, 0, 0));
         addShape(scene_, face, unitCylinder(assets_), paint("bus.dial", {0.9f, 0.9f, 0.85f, 1}), Vec3(0, 0, 0.01f),
                  Vec3(0.16f, 0.01f, 0.16f), Vec3(-90, 0, 0), "face");
         GameObject& needle = child(face, name, Vec3(0));
@@ -361,7 +361,7 @@ void BusBuilder::interior() {
 void BusBuilder::cameras() {
     GameObject& cabRig = child(*root_, "CabRig", Vec3(0, kDriverEyeHeight - kCabRigEyeHeight,
                                                       f_.front - kCabRigWindscreen - 0.2f));
-    GameObject& cab = child(cabRig, "IcCamera", Vec3(-0.55f, kCabRigEyeHeight, kCabRigWindscreen - 0.9f), Vec3(6, 0, 0));
+    GameObject& cab = child(cabRig, "IcCamera", Vec3(-0.55f, kCabRigEyeHeight, kCabRigWindscreen - 1.0f), Vec3(12, 0, 0));
     Camera& cabCamera = cab.addComponent<Camera>();
     cabCamera.fieldOfView = 65;
     cabCamera.nearClip = 0.05f;
