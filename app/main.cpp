@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/autopilot.h"
+#include "app/check_world.h"
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-
-int notAvailable(const char* mode) {
-    std::fprintf(stderr, "citybus: %s is not available yet in this build\n", mode);
-    return kUsageError;
-}
 
 }  // namespace
 
@@ -37,7 +33,7 @@ int main(int argc, char** argv) {
         std::printf("citybus %s\n", CITYBUS_VERSION);
         return 0;
     }
-    if (options.checkWorld) return notAvailable("--check-world");
+    if (options.checkWorld) return cb::runCheckWorld(options, std::cout);
     if (!options.screenshot.empty() && options.headless) {
         std::fputs("citybus: --screenshot needs a window; drop --headless\n", stderr);
         return kUsageError;

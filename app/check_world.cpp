@@ -1,0 +1,192 @@
+#include "app/check_world.h"
+
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/options.h"
+#include "trip/route_data.h"
+#include "world/city_layout.h"
+#include "world/city_map.h"
+#include "world/trip_templates.h"
+
+namespace cb {
+
+namespace {
+
+constexpr float kBusHalfWidth = 1.25f;   // metres: the widest bus, mirrors folded
+constexpr float kMaxLaneGap = 3;         // metres between lane points
+constexpr float kMinPadHalf = 15;        // metres: paved area of at least 30 x 30 m at a finish
+constexpr float kMaxLoopClosing = 5;     // metres from a loop's last waypoint back to its first
+constexpr float kMaxWaypointGap = 15;    // metres
+constexpr float kMinKerbCollider = 10;   // metres: as the city builds its kerb colliders
+constexpr float kGridCell = 25;          // metres
+
+float planar(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::string where(Vec3 p) {
+    std::ostringstream s;
+    s << "(" << std::lround(p.x) << ", " << std::lround(p.z) << ")";
+    return s.str();
+}
+
+// Is the ground point inside a box given in a marker's frame (x along the
+// marker's right, z along its facing), grown by `grow` metres each side?
+bool insideMarkerBox(Vec3 p, const RouteStop& stop, Vec3 centre, Vec3 size, float grow) {
+    const Vec3 right = groundDirection(stop.yaw + 90), facing = groundDirection(stop.yaw);
+    const Vec3 origin = Vec3(stop.x, 0, stop.z) + right * centre.x + facing * centre.z;
+    const Vec3 d = p - origin;
+    return std::abs(glm::dot(d, right)) <= size.x / 2 + grow && std::abs(glm::dot(d, facing)) <= size.z / 2 + grow;
+}
+
+// All lane points every bus drives, in a grid, for the blocking checks.
+class LaneGrid {
+public:
+    void add(Vec3 p) { cells_[key(p.x, p.z)].push_back(p); }
+    // The nearest lane point within `reach`, as a distance (reach when none).
+    float nearest(Vec3 p, float reach) const {
+        float best = reach;
+        const int r = int(std::ceil(reach / kGridCell));
+        const auto [cx, cz] = key(p.x, p.z);
+        for (int x = cx - r; x <= cx + r; ++x)
+            for (int z = cz - r; z <= cz + r; ++z)
+                if (auto it = cells_.find({x, z}); it != cells_.end())
+                    for (Vec3 q : it->second) best = std::min(best, planar(p, q));
+        return best;
+    }
+
+private:
+    static std::pair<int, int> key(float x, float z) { return {int(std::floor(x / kGridCell)), int(std::floor(z / kGridCell))}; }
+    std::map<std::pair<int, int>, std::vector<Vec3>> cells_;
+};
+
+void checkRoute(const CityLayout& city, const RouteData& route, WorldCheckReport& report, LaneGrid& lanes) {
+    const std::string name(route.name);
+    const LanePath path = city.roads.routePath(route.catalogueIndex);
+    const Vec3 start(route.startPosition.x, 0, route.startPosition.z);
+    auto fail = [&](const std::string& what) { report.failures.push_back(name + ": " + what); };
+    if (!city.roads.onRoad(start, kBusHalfWidth)) fail("the start " + where(start) + " is not on the road");
+    if (path.empty() || planar(path.front().position, start) > 0.5f) fail("the lane does not begin at the start");
+    for (size_t i = 0; i < path.size(); ++i) {
+        lanes.add(path[i].position);
+        if (i > 0 && planar(path[i].position, path[i - 1].position) > kMaxLaneGap)
+            fail("the lane breaks off at " + where(path[i - 1].position));
+        if (!city.roads.onRoad(path[i].position, kBusHalfWidth))
+            fail("the lane leaves the road at " + where(path[i].position));
+    }
+    report.lanePoints += int(path.size());
+    // Each stop's trigger, in route order: the lane must enter it after the previous one.
+    size_t cursor = 0;
+    for (size_t s = 0; s < route.stops.size(); ++s) {
+        const RouteStop& stop = route.stops[s];
+        ++report.stops;
+        const bool finish = stop.kind == StopKind::finish;
+        const Vec3 centre = finish ? Vec3(0) : kStopTriggerCentre;
+        const Vec3 size = finish ? kFinishTriggerSize : kStopTriggerSize;
+        size_t i = cursor;
+        while (i < path.size() && !insideMarkerBox(path[i].position, stop, centre, size, finish ? 0 : kBusHalfWidth)) ++i;
+        const Vec3 marker(stop.x, 0, stop.z);
+        if (i == path.size()) {
+            fail("stop " + std::to_string(s + 1) + " at " + where(marker) + " is not reached in route order");
+            continue;
+        }
+        cursor = i;
+        if (finish) {
+            for (float dx : {-kMinPadHalf, kMinPadHalf})
+                for (float dz : {-kMinPadHalf, kMinPadHalf})
+                    if (!city.roads.onRoad(marker + Vec3(dx, 0, dz)))
+                        fail("the finish at " + where(marker) + " has no 30 x 30 m paved area");
+        }
+    }
+    ++report.routes;
+}
+
+void checkBlocking(const CityLayout& city, const LaneGrid& lanes, WorldCheckReport& report) {
+    for (const Building& b : city.buildings) {
+        ++report.buildings;
+        const Vec3 x = -groundLeft(b.heading), z = groundDirection(b.heading);
+        const int nx = std::max(1, int(std::ceil(b.size.x / 2))), nz = std::max(1, int(std::ceil(b.size.z / 2)));
+        bool blocked = false;
+        for (int i = 0; i <= nx && !blocked; ++i)
+            for (int k = 0; k <= nz && !blocked; ++k) {
+                const Vec3 p = b.centre + x * (b.size.x * (float(i) / float(nx) - 0.5f)) + z * (b.size.z * (float(k) / float(nz) - 0.5f));
+                blocked = city.roads.onRoad(p) || lanes.nearest(p, kBusHalfWidth + 1) <= kBusHalfWidth;
+            }
+        if (blocked) report.failures.push_back("a building at " + where(b.centre) + " stands on a road");
+    }
+    for (const KerbPiece& k : city.kerbs) {
+        if (planar(k.a, k.b) < kMinKerbCollider) continue;
+        ++report.kerbColliders;
+        const int n = std::max(1, int(std::ceil(planar(k.a, k.b) / 2)));
+        for (int i = 0; i <= n; ++i) {
+            const Vec3 p = k.a + (k.b - k.a) * (float(i) / float(n));
+            if (lanes.nearest(p, kBusHalfWidth + 1) <= kBusHalfWidth + kKerbWidth / 2) {
+                report.failures.push_back("a kerb at " + where(p) + " reaches into a bus lane");
+                break;
+            }
+        }
+    }
+}
+
+void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
+    for (size_t l = 0; l < city.trafficLoops.size(); ++l) {
+        const TrafficLoop& loop = city.trafficLoops[l];
+        ++report.trafficLoops;
+        report.spawners += int(loop.spawners.size());
+        const std::string name = "traffic loop " + std::to_string(l + 1);
+        if (loop.waypoints.size() < 3) {
+            report.failures.push_back(name + " has fewer than three waypoints");
+            continue;
+        }
+        if (planar(loop.waypoints.back(), loop.waypoints.front()) > kMaxLoopClosing)
+            report.failures.push_back(name + " is not closed");
+        for (size_t i = 0; i < loop.waypoints.size(); ++i) {
+            const Vec3 p = loop.waypoints[i];
+            if (!city.roads.onRoad(p, 0.5f)) {
+                report.failures.push_back(name + " leaves the road at " + where(p));
+                break;
+            }
+            if (i > 0 && planar(p, loop.waypoints[i - 1]) > kMaxWaypointGap) {
+                report.failures.push_back(name + " jumps at " + where(p));
+                break;
+            }
+        }
+    }
+    report.junctions = int(city.junctions.size());
+    report.lightGroups = int(city.lightGroups.size());
+}
+
+}  // namespace
+
+WorldCheckReport checkWorld(const CityLayout& city) {
+    WorldCheckReport report;
+    LaneGrid lanes;
+    for (const RouteData& route : routeCatalogue()) checkRoute(city, route, report, lanes);
+    checkBlocking(city, lanes, report);
+    checkTraffic(city, report);
+    return report;
+}
+
+int runCheckWorld(const Options& options, std::ostream& out) {
+    const CityLayout& city = cityLayout();
+    const WorldCheckReport r = checkWorld(city);
+    out << "CITY: " << r.routes << " routes, " << r.stops << " stops, " << r.lanePoints << " lane points checked\n"
+        << "CITY: " << r.buildings << " buildings, " << r.kerbColliders << " kerb colliders clear of the lanes\n"
+        << "CITY: " << r.trafficLoops << " traffic loops with " << r.spawners << " spawners, " << r.junctions
+        << " junctions, " << r.lightGroups << " light groups\n";
+    for (const std::string& f : r.failures) out << "CITY: FAIL " << f << "\n";
+    int status = r.passed() ? 0 : 1;
+    if (!options.mapFile.empty()) {
+        if (writeCityMap(city, options.mapFile)) {
+            out << "CITY: map written to " << options.mapFile << "\n";
+        } else {
+            out << "CITY: could not write the map to " << options.mapFile << "; check that its folder exists\n";
+            status = 1;
+        }
+    }
+    out << (r.passed() ? "CITY: check passed\n" : "CITY: check failed (" + std::to_string(r.failures.size()) + " problems)\n");
+    return status;
+}
+
+}  // namespace cb

@@ -1,0 +1,39 @@
+// `citybus --check-world [--map FILE.png]`: verifies the generated city against
+// the route data and prints a summary; optionally writes a top-down map image.
+//
+// For every route: the start stands on the road, the route's lane runs on the
+// road without gaps (wide enough for a bus), enters each stop trigger in route
+// order and ends inside the finish volume on a paved area of at least 30 x 30 m.
+// No building or kerb collider reaches into a lane a bus drives, and every
+// traffic loop is closed and runs on the road.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cb {
+
+struct CityLayout;
+struct Options;
+
+struct WorldCheckReport {
+    int routes = 0;
+    int stops = 0;
+    int lanePoints = 0;
+    int buildings = 0;
+    int kerbColliders = 0;
+    int trafficLoops = 0;
+    int spawners = 0;
+    int junctions = 0;
+    int lightGroups = 0;
+    std::vector<std::string> failures;  // one sentence each
+    bool passed() const { return failures.empty(); }
+};
+
+WorldCheckReport checkWorld(const CityLayout& city);
+// Runs the command: 0 when every check passes, 1 otherwise (or when the map
+// cannot be written).
+int runCheckWorld(const Options& options, std::ostream& out);
+
+}  // namespace cb
