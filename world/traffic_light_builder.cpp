@@ -39,7 +39,7 @@ void buildPole(Scene& scene, GameObject& group, const LightPole& pole, TrafficLi
 void buildBox(Scene& scene, GameObject& group, const RedLightBox& spec, TrafficLightController& lights) {
     GameObject& box = scene.createObject("KirmiziBox", &group);
     box.setTag("Kirmizi");
-    box.setLayer(kLayerIgnoreRaycast);
+    // Not on the ignore-raycast layer: the traffic cars' sensor rays must see it to stop.
     box.setPosition(spec.center);
     box.setEulerAngles(Vec3(0, spec.heading, 0));
     auto& trigger = box.addComponent<BoxCollider>();
