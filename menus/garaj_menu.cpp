@@ -126,7 +126,8 @@ void GarajMenu::Guncelle() {
     }
     for (int i = 0; i < kModels && i < static_cast<int>(Araclar.size()); ++i)
         if (GameObject* model = Araclar[static_cast<size_t>(i)].get()) model->setActive(false);
-    if (AracNo >= 0 && AracNo < static_cast<int>(Araclar.size()))
+    if (!showsModel()) return;
+    if (AracNo < static_cast<int>(Araclar.size()))
         if (GameObject* model = Araclar[static_cast<size_t>(AracNo)].get()) model->setActive(true);
 
     const CatalogueEntry& c = kCatalogue[static_cast<size_t>(AracNo)];
@@ -152,7 +153,10 @@ void GarajMenu::OncekiArac() {
     Guncelle();
 }
 
+bool GarajMenu::showsModel() const { return AracNo >= 0 && AracNo < kModels; }
+
 void GarajMenu::SatinAl() {
+    if (!showsModel()) return;
     const profile::BusEntry& bus = profile::kBuses[static_cast<size_t>(AracNo)];
     // The cash read on start, lowered by this visit's purchases: the store is not read again.
     if (nakit < bus.price) {

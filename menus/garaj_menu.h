@@ -56,6 +56,8 @@ public:
 
 private:
     int& counter(int busIndex);
+    // AracNo names one of the six models (automation can set anything).
+    bool showsModel() const;
     void showCash();
 };
 
