@@ -7,7 +7,9 @@
 namespace cb {
 
 Engine::Engine(EngineConfig config, std::unique_ptr<PrefsStore> prefs)
-    : config_(config), random_(config.seed), prefs_(std::move(prefs)) {}
+    : config_(config), random_(config.seed), prefs_(std::move(prefs)) {
+    prefs_->reportErrorsTo(log_);
+}
 
 Engine::~Engine() {
     // Components may still call into the engine while the scene tears down.

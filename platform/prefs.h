@@ -12,6 +12,8 @@
 
 namespace cb {
 
+class Log;
+
 using PrefValue = std::variant<int32_t, float, std::string>;
 
 struct PrefEntry {
@@ -32,6 +34,9 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     // Every key, sorted by key.
     virtual std::vector<PrefEntry> entries() = 0;
+    // Where a store that can fail (disk full, locked too long) reports a failed
+    // write; the game carries on with the value unsaved.
+    virtual void reportErrorsTo(Log&) {}
 };
 
 // For unit tests: nothing persists.

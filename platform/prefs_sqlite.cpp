@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace cb {
@@ -67,7 +68,7 @@ public:
     void deleteKey(std::string_view key) override {
         Use u(del_);
         bindKey(*u, key);
-        sqlite3_step(*u);
+        finishWrite(*u, "delete", key);
     }
     int32_t getInt(std::string_view key) override {
         Use u(get_);
@@ -89,21 +90,21 @@ public:
         bindKey(*u, key);
         sqlite3_bind_int(*u, 2, kTypeInt);
         sqlite3_bind_int64(*u, 3, value);
-        sqlite3_step(*u);
+        finishWrite(*u, "save", key);
     }
     void setFloat(std::string_view key, float value) override {
         Use u(put_);
         bindKey(*u, key);
         sqlite3_bind_int(*u, 2, kTypeFloat);
         sqlite3_bind_double(*u, 3, double(value));  // a double holds every float exactly
-        sqlite3_step(*u);
+        finishWrite(*u, "save", key);
     }
     void setString(std::string_view key, std::string_view value) override {
         Use u(put_);
         bindKey(*u, key);
         sqlite3_bind_int(*u, 2, kTypeString);
         sqlite3_bind_text(*u, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
-        sqlite3_step(*u);
+        finishWrite(*u, "save", key);
     }
     std::vector<PrefEntry> entries() override {
         std::vector<PrefEntry> out;
@@ -120,7 +121,15 @@ public:
         return out;
     }
 
+    void reportErrorsTo(Log& log) override { log_ = &log; }
+
 private:
+    void finishWrite(sqlite3_stmt* s, const char* what, std::string_view key) {
+        if (sqlite3_step(s) == SQLITE_DONE || !log_) return;
+        log_->write("PREFS: could not " + std::string(what) + " \"" + std::string(key) +
+                    "\": " + sqlite3_errmsg(db_.get()));
+    }
+
     // Steps the lookup; true when the key is there with the wanted type.
     static bool find(sqlite3_stmt* s, std::string_view key, int type) {
         bindKey(s, key);
@@ -133,6 +142,7 @@ private:
 
     Db db_;
     Stmt has_, get_, put_, del_, all_;
+    Log* log_ = nullptr;
 };
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
