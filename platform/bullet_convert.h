@@ -39,11 +39,4 @@ inline ColliderFrame colliderFrame(const GameObject& object, Vec3 center, Vec3 s
     return f;
 }
 
-// Whether a world point lies inside the box collider.
-inline bool contains(const BoxCollider& box, Vec3 point) {
-    const ColliderFrame f = colliderFrame(box.gameObject(), box.center, box.size);
-    const Vec3 local = glm::inverse(f.rotation) * (point - f.position);
-    return glm::all(glm::lessThan(glm::abs(local), f.halfExtents));
-}
-
 }  // namespace cb

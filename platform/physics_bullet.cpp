@@ -34,16 +34,15 @@ private:
     mutable btTransform last_;
 };
 
-// Two resting objects are only worth a narrow phase when one is a trigger:
-// static triggers sleep (so the broadphase leaves them alone) yet must still meet
-// each other.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        // Trigger overlaps are tested box against box from the broadphase pairs
+        // (physics_contacts.cpp): they need no contact manifold.
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
         if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
-        if (a->isActive() || b->isActive()) return true;
-        return !a->hasContactResponse() || !b->hasContactResponse();
+        return a->isActive() || b->isActive();
     }
 };
 
@@ -270,6 +269,7 @@ void BulletWorld::followStandalone(Standalone& s) {
         s.object->setCollisionShape(s.shape.get());
     }
     s.object->setWorldTransform(btTransform(toBt(frame.rotation), toBt(frame.position)));
+    s.proxy.box = OrientedBox{s.object->getWorldTransform(), toBt(frame.halfExtents)};
     s.world = world;
     s.size = box.size;
     s.center = box.center;
@@ -518,51 +518,55 @@ void BulletWorld::step(float dt) {
 
 namespace {
 
-// Nearest hit on a collider, skipping the ground plane, objects on the ignore
-// layer, and colliders the ray starts inside (as rays do in the engine we imitate).
-struct NearestColliderHit final : btCollisionWorld::RayResultCallback {
-    btVector3 from;
-    Collider* collider = nullptr;
-    btVector3 normal{0, 0, 0};
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        auto* p = static_cast<BulletWorld::Proxy*>(object->getUserPointer());
-        return p && p->kind != BulletWorld::Proxy::Kind::Ground;
+// Walks the broadphase along the ray and tests each box exactly, skipping the
+// ground, objects on the ignore layer and boxes the ray starts inside (as rays do
+// in the engine we imitate).
+struct NearestBoxOnRay final : btBroadphaseRayCallback {
+    NearestBoxOnRay(const btVector3& from, const btVector3& to) : from(from), to(to) {
+        const btVector3 d = to - from;
+        for (int i = 0; i < 3; ++i) m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+        m_signs[0] = m_rayDirectionInverse[0] < 0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0;
+        m_lambda_max = 1;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        auto* p = static_cast<BulletWorld::Proxy*>(r.m_collisionObject->getUserPointer());
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = p ? p->colliderAt(part) : nullptr;
-        if (!c || c->gameObject().layer() == kLayerIgnoreRaycast) return m_closestHitFraction;
-        if (auto* box = dynamic_cast<BoxCollider*>(c); box && contains(*box, toVec(from))) return m_closestHitFraction;
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* p = static_cast<const BulletWorld::Proxy*>(object->getUserPointer());
+        if (!p || p->kind == BulletWorld::Proxy::Kind::Ground) return true;
+        p->eachBox(*object, [&](Collider* c, const OrientedBox& box) {
+            if (c->gameObject().layer() == kLayerIgnoreRaycast) return;
+            btScalar fraction = 1;
+            btVector3 normal;
+            if (!rayEntersBox(box, from, to, fraction, normal) || fraction >= best.fraction) return;
+            best = {c, fraction, normal};
+            m_lambda_max = fraction;
+        });
+        return true;
     }
+    btVector3 from, to;
+    BulletWorld::RayHit best;
 };
 
 }  // namespace
+
+BulletWorld::RayHit BulletWorld::nearestRayHit(const btVector3& from, const btVector3& to) const {
+    NearestBoxOnRay query(from, to);
+    broadphase_->rayTest(from, to, query);
+    return query.best;
+}
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-6f) return false;
     if (structureChanged_) sync(0);
     if (structureChanged_) sync(0);
     const Vec3 dir = glm::normalize(direction);
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir * maxDistance);
-    NearestColliderHit result;
-    result.from = from;
-    world_->rayTest(from, to, result);
-    if (!result.collider) return false;
-    hit.collider = result.collider;
-    hit.distance = result.m_closestHitFraction * maxDistance;
+    const RayHit nearest = nearestRayHit(toBt(origin), toBt(origin + dir * maxDistance));
+    if (!nearest.collider) return false;
+    hit.collider = nearest.collider;
+    hit.distance = nearest.fraction * maxDistance;
     hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(toVec(result.normal));
+    hit.normal = toVec(nearest.normal);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "platform/physics_geometry.h"
 
 namespace cb {
 
@@ -75,8 +76,12 @@ public:
         enum class Kind { Ground, Standalone, Body } kind = Kind::Ground;
         Collider* collider = nullptr;  // Standalone
         Body* body = nullptr;          // Body; for a standalone trigger under a body, its owner
+        OrientedBox box;               // Standalone: the box in world space
         // The collider hit or touched: for a body, the compound child at `part`.
         Collider* colliderAt(int part) const;
+        // Calls f(collider, box) for each live box collider this object stands for.
+        template <class F>
+        void eachBox(const btCollisionObject& object, F&& f) const;
         // The object whose components hear this side's trigger and collision hooks.
         GameObject* receiver() const;
     };
@@ -132,6 +137,11 @@ private:
 
 public:
     // Contact bookkeeping (physics_contacts.cpp).
+    struct RayHit {
+        Collider* collider = nullptr;
+        btScalar fraction = 1;
+        btVector3 normal{0, 0, 0};
+    };
     struct Side {
         GameObject* receiver = nullptr;
         Collider* collider = nullptr;
@@ -148,6 +158,8 @@ public:
 private:
     void reportContacts();
     void gatherTouches(Touches& triggers, Touches& collisions) const;
+    void gatherTriggerTouches(Touches& triggers) const;
+    RayHit nearestRayHit(const btVector3& from, const btVector3& to) const;
     void applyTriggers(Touches next, bool withStay);
     void forgetContactsOf(const Collider* collider, const btCollisionObject* object);
     void deliverCollisions(const Touches& next);
@@ -185,5 +197,19 @@ private:
     Touches triggerTouches_;
     Touches collisionTouches_;
 };
+
+template <class F>
+void BulletWorld::Proxy::eachBox(const btCollisionObject& object, F&& f) const {
+    if (kind == Kind::Standalone) {
+        f(collider, box);
+        return;
+    }
+    if (kind != Kind::Body || !body || !body->compound) return;
+    const btTransform& frame = object.getWorldTransform();
+    for (size_t i = 0; i < body->parts.size(); ++i)
+        if (Collider* part = body->parts[i])
+            f(part, OrientedBox{frame * body->compound->getChildTransform(int(i)),
+                                body->boxes[i]->getHalfExtentsWithMargin()});
+}
 
 }  // namespace cb

@@ -17,7 +17,7 @@ namespace cb {
 namespace {
 
 // Solid contacts count from this separation, metres (Bullet keeps points a little
-// beyond touching); trigger overlaps need real penetration.
+// beyond touching).
 constexpr float kTouchDistance = 0.01f;
 
 uint64_t stableId(const Object* o) { return o ? (uint64_t(o->id().index) << 32) | o->id().generation : 0; }
@@ -27,15 +27,13 @@ std::pair<uint64_t, uint64_t> orderedKey(const Object* a, const Object* b) {
     return x < y ? std::pair{x, y} : std::pair{y, x};
 }
 
-// Calls `f` on every live component of the receiver; hooks may change the
-// component list, so it is copied first.
+// Calls `f` on every live component of the receiver.
 template <class F>
 void eachLiveComponent(GameObject& receiver, F&& f) {
-    std::vector<Ref<Component>> components;
-    components.reserve(receiver.components().size());
-    for (const auto& c : receiver.components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*c);
+    // By index: a hook may add components (destroyed ones stay in the list until
+    // the end of the frame, marked dead).
+    for (size_t i = 0; i < receiver.components().size(); ++i)
+        if (Component* c = receiver.components()[i].get(); c->isActiveAndEnabled()) f(*c);
 }
 
 Vec3 velocityOf(const btCollisionObject* object) {
@@ -98,23 +96,43 @@ void BulletWorld::gatherTouches(Touches& triggers, Touches& collisions) const {
         const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
         const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
         if (!p0 || !p1 || p0->kind == Proxy::Kind::Ground || p1->kind == Proxy::Kind::Ground) continue;
-        const bool trigger = !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() >= (trigger ? 0.0f : kTouchDistance)) continue;
+            if (pt.getDistance() >= kTouchDistance) continue;
             Side a{p0->receiver(), p0->colliderAt(pt.m_index0), m->getBody0()};
             Side b{p1->receiver(), p1->colliderAt(pt.m_index1), m->getBody1()};
             if (!a.collider || !b.collider || !a.receiver || a.receiver == b.receiver) continue;
-            if (trigger && !a.collider->isTrigger && !b.collider->isTrigger) continue;  // an empty body
-            const Vec3 point = toVec(pt.getPositionWorldOnB());
-            if (trigger)
-                triggers.push_back({orderedKey(a.collider, b.collider), Touch{a, b, point}});
-            else
-                collisions.push_back({orderedKey(a.receiver, b.receiver), Touch{a, b, point}});
+            collisions.push_back({orderedKey(a.receiver, b.receiver), Touch{a, b, toVec(pt.getPositionWorldOnB())}});
         }
     }
+    gatherTriggerTouches(triggers);
     settle(triggers);
     settle(collisions);
+}
+
+// Trigger overlaps from the broadphase pairs, box against box: the narrow phase
+// skips every pair with a trigger in it.
+void BulletWorld::gatherTriggerTouches(Touches& triggers) const {
+    const btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
+        const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+        const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
+        if (!p0 || !p1 || p0->kind == Proxy::Kind::Ground || p1->kind == Proxy::Kind::Ground) continue;
+        GameObject* r0 = p0->receiver();
+        GameObject* r1 = p1->receiver();
+        if (!r0 || !r1 || r0 == r1) continue;
+        p0->eachBox(*o0, [&](Collider* c0, const OrientedBox& box0) {
+            p1->eachBox(*o1, [&](Collider* c1, const OrientedBox& box1) {
+                if (!c0->isTrigger && !c1->isTrigger) return;
+                if (!boxesOverlap(box0, box1)) return;
+                const Vec3 point = toVec((box0.frame.getOrigin() + box1.frame.getOrigin()) * 0.5f);
+                triggers.push_back({orderedKey(c0, c1), Touch{{r0, c0, o0}, {r1, c1, o1}, point}});
+            });
+        });
+    }
 }
 
 void BulletWorld::applyTriggers(Touches next, bool withStay) {

@@ -1,0 +1,24 @@
+// Exact box tests for the Bullet world's hot paths (private to platform/): ray
+// against oriented box, and oriented box against oriented box. Bullet's general
+// narrow phase computes full contact manifolds, which triggers and sensor rays
+// do not need.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+namespace cb {
+
+struct OrientedBox {
+    btTransform frame;       // centre and rotation, world space
+    btVector3 halfExtents;   // metres
+};
+
+// Entry distance as a fraction of from->to in [0, 1], and the outward normal of
+// the face entered. False when the segment misses or starts inside the box.
+bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar& fraction,
+                  btVector3& normal);
+
+// True when the boxes overlap with some depth (touching faces do not count).
+bool boxesOverlap(const OrientedBox& a, const OrientedBox& b);
+
+}  // namespace cb
