@@ -11,6 +11,7 @@
 #include "bus/simple_car_controller.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "trip/oyun_kurulum.h"
 #include "world/scene_builders.h"
 #include "world/scenes.h"
 
@@ -54,6 +55,38 @@ protected:
     Engine engine;
     SimpleCarController* bus = nullptr;
     PlayerAudio* audio = nullptr;
+};
+
+// The test ground with a trip instance (kept on a template, so none of its own
+// hooks run) and seated and alighting figure templates.
+class TripGround : public TestGround {
+protected:
+    void SetUp() override {
+        engine.prefs().setString("dilsec", "tr");
+        load();
+        trip = &scene().createTemplate("Trip").addComponent<OyunKurulum>();
+        OyunKurulum::oyunscp = trip;
+        bus->oturanyolcuf = &scene().createTemplate("SeatedF");
+        bus->oturanyolcum = &scene().createTemplate("SeatedM");
+        bus->inenyolcular = {&scene().createTemplate("AlightingF"), &scene().createTemplate("AlightingM")};
+    }
+    void TearDown() override { OyunKurulum::oyunscp = nullptr; }
+
+    // A tagged trigger volume of `size` metres centred at `at`.
+    Collider& volume(const char* tag, Vec3 at, Vec3 size) {
+        GameObject& g = scene().createObject(std::string(tag) + "Volume");
+        g.setTag(tag);
+        g.setPosition(at);
+        auto& box = g.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = size;
+        return box;
+    }
+    void seat(int count) {
+        for (int i = 0; i < count; ++i) i % 2 ? bus->YolcuOturtm() : bus->YolcuOturtf();
+    }
+
+    OyunKurulum* trip = nullptr;
 };
 
 }  // namespace cb

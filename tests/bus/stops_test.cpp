@@ -2,38 +2,12 @@
 
 #include "bus_fixture.h"
 #include "platform/number_text.h"
-#include "trip/oyun_kurulum.h"
 
 namespace cb {
 
-// The test ground with a trip instance (kept as a template so none of its own
-// hooks run), stop triggers and passenger figure templates.
-class StopsTest : public TestGround {
+// Stop hooks called by hand; alighting waited for through the real delayed calls.
+class StopsTest : public TripGround {
 protected:
-    void SetUp() override {
-        engine.prefs().setString("dilsec", "tr");
-        load();
-        trip = &scene().createTemplate("Trip").addComponent<OyunKurulum>();
-        OyunKurulum::oyunscp = trip;
-        bus->oturanyolcuf = &scene().createTemplate("SeatedF");
-        bus->oturanyolcum = &scene().createTemplate("SeatedM");
-        bus->inenyolcular = {&scene().createTemplate("AlightingF"), &scene().createTemplate("AlightingM")};
-    }
-    void TearDown() override { OyunKurulum::oyunscp = nullptr; }
-
-    // A tagged trigger volume far from the bus: the tests call the bus's hooks
-    // themselves, so the physics world must not report overlaps of its own.
-    Collider& volume(const char* tag) {
-        GameObject& g = scene().createObject(std::string(tag) + "Volume");
-        g.setPosition(Vec3(500, 0, 500));
-        g.setTag(tag);
-        auto& box = g.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        return box;
-    }
-    void seat(int count) {
-        for (int i = 0; i < count; ++i) i % 2 ? bus->YolcuOturtm() : bus->YolcuOturtf();
-    }
     // Stops at `stop` with open doors, waits for the alighting and returns how many got off.
     int alightAt(Collider& stop) {
         const size_t before = bus->binmisyolcu.size();
@@ -45,8 +19,8 @@ protected:
         return int(before - bus->binmisyolcu.size());
     }
     bool scheduled(const char* operation) { return engine.delayed().isScheduled(*bus, operation); }
-
-    OyunKurulum* trip = nullptr;
+    // Far from the bus: only the hooks the tests call run.
+    Collider& volume(const char* tag) { return TripGround::volume(tag, Vec3(500, 0, 500), Vec3(1)); }
 };
 
 TEST_F(StopsTest, RedLightCountsTenAndShowsARedWarningForThreeAndAHalfSeconds) {
