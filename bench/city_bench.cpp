@@ -1,0 +1,74 @@
+// The city's cost: generating its layout, building the whole driving scene from
+// it (city, six buses, templates, traffic pool), and the resident memory of a
+// loaded driving scene after a few seconds of a trip.
+//   GenerateCity          wall time of one generation (roads, furniture, traffic)
+//   BuildDrivingScene     wall time of one load of the driving scene (layout cached)
+//   DrivingSceneResident  rss_mb / peak_mb: resident and peak memory with the scene loaded
+// Generation plus the scene build is the time a first load of the driving scene takes.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "profile/profile_keys.h"
+#include "trip/route_data.h"
+#include "world/city_layout.h"
+#include "world/city_routes.h"
+#include "world/scenes.h"
+
+namespace cb {
+namespace {
+
+double statusMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+void GenerateCity(benchmark::State& state) {
+    const std::vector<RouteInput> routes = cityRouteInputs();
+    std::vector<std::vector<int>> groups;
+    for (const RouteData& r : routeCatalogue()) groups.emplace_back(r.groups.begin(), r.groups.end());
+    for (auto _ : state) benchmark::DoNotOptimize(generateCity(routes, groups).buildings.size());
+    state.SetLabel("one core");
+}
+BENCHMARK(GenerateCity)->Unit(benchmark::kMillisecond);
+
+void prepareTrip(Engine& engine, int bus, std::string_view route) {
+    registerGameScenes(engine);
+    engine.prefs().setInt(profile::kOtobusSec, bus);
+    engine.prefs().setString(profile::kHatSec, route);
+}
+
+void BuildDrivingScene(benchmark::State& state) {
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    prepareTrip(engine, 4, "h106");
+    cityLayout();  // generated once per run, measured above
+    for (auto _ : state) {
+        engine.loadScene(kSceneDriving);
+        benchmark::DoNotOptimize(engine.scene()->objectCount());
+    }
+    state.counters["objects"] = double(engine.scene()->objectCount());
+}
+BENCHMARK(BuildDrivingScene)->Unit(benchmark::kMillisecond);
+
+void DrivingSceneResident(benchmark::State& state) {
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    prepareTrip(engine, 4, "h106");
+    for (auto _ : state) {
+        engine.loadScene(kSceneDriving);
+        engine.runFrames(300);  // five seconds: the route laid out, traffic placed
+    }
+    state.counters["rss_mb"] = statusMegabytes("VmRSS");
+    state.counters["peak_mb"] = statusMegabytes("VmHWM");
+}
+BENCHMARK(DrivingSceneResident)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace cb
+BENCHMARK_MAIN();
