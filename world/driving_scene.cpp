@@ -6,6 +6,7 @@
 #include <string>
 
 #include "menus/oyun_ayarlari.h"
+#include "menus/setting_switch.h"
 #include "platform/engine.h"
 #include "platform/meshes.h"
 #include "platform/rain_volume.h"
@@ -59,10 +60,13 @@ GameObject& buildExitPanel(Scene& scene, OyunKurulum& setup, Labels& labels) {
     return panel;
 }
 
-// A switch of the settings panel: a button flipping one flag, with a fixed caption.
-void settingSwitch(MenuUi& ui, GameObject& panel, UiRect rect, OyunAyarlari& settings, const char* operation,
-                   const char* caption, Text** label = nullptr) {
-    ui.button(std::string("Switch") + operation, &panel, rect, settings, operation, caption, label);
+// A switch of the settings panel: a button flipping one flag, tinted while it is on.
+void settingSwitch(MenuUi& ui, GameObject& panel, UiRect rect, OyunAyarlari& settings, SettingSwitch::Flag flag,
+                   const char* operation, const char* caption, Text** label = nullptr) {
+    Button& button = ui.button(std::string("Switch") + operation, &panel, rect, settings, operation, caption, label);
+    auto& view = button.gameObject().addComponent<SettingSwitch>();
+    view.settings = &settings;
+    view.flag = flag;
 }
 
 void buildSettings(Scene& scene, Labels& labels, const RefList<Camera>& cameras, const RefList<GameObject>& mirrors) {
@@ -74,9 +78,10 @@ void buildSettings(Scene& scene, Labels& labels, const RefList<Camera>& cameras,
 
     GameObject& panel = ui.panel("AyarPanel", nullptr, {0, 0, 700, 470, Anchor::center}, {0.05f, 0.07f, 0.1f, 0.94f});
     labels[4] = &ui.label("AyarBaslik", &panel, {0, 20, 700, 50, Anchor::top}, "Oyun Ayarları", 32, TextAlign::center);
-    settingSwitch(ui, panel, {40, 90, 190, 60}, settings, "Anisfunc", "Anisotropic");
-    settingSwitch(ui, panel, {255, 90, 190, 60}, settings, "AAfunc", "Anti-aliasing");
-    settingSwitch(ui, panel, {470, 90, 190, 60}, settings, "Aynafunc", "Dikiz Aynaları", &labels[5]);
+    using Flag = SettingSwitch::Flag;
+    settingSwitch(ui, panel, {40, 90, 190, 60}, settings, Flag::aniso, "Anisfunc", "Anisotropic");
+    settingSwitch(ui, panel, {255, 90, 190, 60}, settings, Flag::aa, "AAfunc", "Anti-aliasing");
+    settingSwitch(ui, panel, {470, 90, 190, 60}, settings, Flag::ayna, "Aynafunc", "Dikiz Aynaları", &labels[5]);
     labels[6] = &ui.label("CizimBaslik", &panel, {40, 175, 620, 36}, "Kamera Çizim Mesafesi", 24);
     Slider& slider = ui.slider("CizimSlider", &panel, {40, 215, 620, 36});
     slider.interactable = true;
