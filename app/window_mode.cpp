@@ -44,7 +44,6 @@ public:
           ui_(window_, font_),
           audio_(makeNullAudio()) {
         ui_.setHelp(controlsHelp());
-        engine_.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     }
 
     int run() {

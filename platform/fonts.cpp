@@ -77,6 +77,8 @@ GameFont::GameFont(FontFiles files) : files_(std::move(files)) {
 }
 
 bool GameFont::want(std::string_view text) {
+    // Changing labels (speed, counters) would grow the memo without end.
+    if (seen_.size() > kSeenLimit) seen_.clear();
     if (!seen_.emplace(text).second) return false;
     bool added = false;
     for (uint32_t cp : codePoints(text))

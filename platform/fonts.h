@@ -30,6 +30,7 @@ std::vector<uint32_t> codePoints(std::string_view utf8);
 class GameFont {
 public:
     static constexpr float kAtlasPixels = 32;  // glyph size in the atlas; labels scale it
+    static constexpr size_t kSeenLimit = 4096;  // texts remembered as already offered
 
     explicit GameFont(FontFiles files);
     // Notes the text's code points; true when some were new (the atlas is stale).

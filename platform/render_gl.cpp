@@ -205,6 +205,24 @@ void GlRenderer::drawShadows(const ViewPlan& plan, const std::vector<ContactShad
     glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::drawSky(const Mat4& viewProj, const Lighting& l) {
+    // After the opaque pass, so only the pixels the city leaves open are shaded.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    sky_.set("uInvViewProj", glm::inverse(viewProj));
+    sky_.set("uSky", l.sky);
+    sky_.set("uFogColor", l.fogColor);
+    sky_.set("uFogAmount", l.fogDensity > 0 ? 0.5f : 0.0f);
+    glBindVertexArray(emptyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
 void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, const Camera& camera, float aspect,
                           float seconds, bool rain, const std::vector<ContactShadow>& shadows) {
     const ViewPlan plan = planView(items, camera, aspect);
@@ -212,23 +230,8 @@ void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, con
     const Lighting l = lighting(scene, camera);
     const Mat4 viewProj = plan.projection * plan.view;
 
-    if (camera.orthographic) {
-        glClearColor(0.18f, 0.2f, 0.19f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        sky_.use();
-        sky_.set("uInvViewProj", glm::inverse(viewProj));
-        sky_.set("uSky", l.sky);
-        sky_.set("uFogColor", l.fogColor);
-        sky_.set("uFogAmount", l.fogDensity > 0 ? 0.5f : 0.0f);
-        glBindVertexArray(emptyVao_.get());
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-    }
+    if (camera.orthographic) glClearColor(0.18f, 0.2f, 0.19f, 1);
+    glClear(camera.orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 
     lit_.use();
     lit_.set("uViewProj", viewProj);
@@ -243,6 +246,7 @@ void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, con
     glDisable(GL_BLEND);
     drawBatches(plan.opaque, BlendMode::opaque);
     drawBatches(plan.glow, BlendMode::glow);
+    if (!camera.orthographic) drawSky(viewProj, l);
     drawShadows(plan, shadows);
     lit_.use();
     glEnable(GL_BLEND);
@@ -280,9 +284,12 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     // matrix's mirror keeps them clockwise on screen.
     glFrontFace(GL_CW);
 
-    const int samples = quality.antiAliasing >= 2 ? 2 : 0;
-    screen_.ensure(width, height, samples, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer());
+    // Multisampled views draw off screen and resolve into the window; without
+    // anti-aliasing they draw straight into it.
+    const bool msaa = quality.antiAliasing >= 2;
+    if (msaa) screen_.ensure(width, height, 2, false);
+    const GLuint screenFbo = msaa ? screen_.framebuffer() : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -303,7 +310,7 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
         const ViewRect& v = cam->viewport;
         const int vx = int(v.x * float(width)), vw = std::max(1, int(v.w * float(width)));
         const int vh = std::max(1, int(v.h * float(height))), vy = height - int(v.y * float(height)) - vh;
-        glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -317,9 +324,11 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
         }
     }
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (msaa) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);

@@ -54,7 +54,7 @@ TEST(Screens, DayNightRainMapAndTripEndDiffer) {
     const Image map = shoot("big-map", kDrivingSetUp + "scene 3\nseconds 3\ncall SimpleCarController.BigMap\nframes 2\n");
     expectDrawn(map, "big map");
     EXPECT_GT(imageDifference(day, map), 10);
-    const Image end = shoot("trip-end", kDrivingSetUp + "scene 3\nseconds 3\ncall bitis.Hesapla\nframes 2\n");
+    const Image end = shoot("trip-end", kDrivingSetUp + "scene 3\nseconds 3\ncall bitis.Hesapla\nframes 2\nads close\nframes 2\n");
     expectDrawn(end, "trip-end panel");
     EXPECT_GT(imageDifference(day, end), 3);
 }
