@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "trip/hatlar.h"
+#include "trip/route_data.h"
 #include "world/scenes.h"
 
 namespace cb {
@@ -117,10 +118,11 @@ void OyunKurulum::onStart() {
     GameObject* bus = SimpleCarController::player.get();
     hatscp = bus ? bus->getComponent<Hatlar>() : nullptr;
 
-    // The route runs as a delayed call of 0 s, i.e. after this on-start. An empty
-    // name names no operation, so there is nothing to schedule.
+    // The route runs as a delayed call of 0 s, i.e. after this on-start. Only the
+    // eleven route names are scheduled: the catalogue's placement operations are
+    // operations too, and a stored "BitisKoy" must not put a finish at the origin.
     const std::string route = prefs.getString("HatSec");
-    if (hatscp && !route.empty()) hatscp->invoke(route, 0);
+    if (hatscp && findRoute(route)) hatscp->invoke(route, 0);
 
     if (prefs.getString("Hava") == "Yagmur") applyRain();
     const bool night = prefs.getString("Zaman") == "Gece";

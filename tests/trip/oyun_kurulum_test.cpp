@@ -148,7 +148,7 @@ TEST_F(TripSetup, SwitchesOnTheChosenBusRunsItsRouteAndDeletesTheFourChoiceKeys)
 }
 
 TEST_F(TripSetup, AbsentEmptyOrUnknownRouteCreatesNothingAndKeepsTheBusWhereItWas) {
-    for (const char* route : std::initializer_list<const char*>{"", "h999", "H105", nullptr}) {
+    for (const char* route : std::initializer_list<const char*>{"", "h999", "H105", "BitisKoy", "Olusturucu", nullptr}) {
         SCOPED_TRACE(route ? route : "absent");
         if (route)
             start({{"HatSec", route}}, 2);
