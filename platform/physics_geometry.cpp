@@ -43,6 +43,10 @@ bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3
 
 // Separating axis test over the 15 axes of two oriented boxes.
 bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {
+    // Boxes closer than this to touching count as apart on the face axes: faces
+    // that merely touch are no overlap. Metres. (The edge axes keep the small
+    // bias in absR, which keeps near-parallel edges from separating falsely.)
+    constexpr btScalar kSlack = 1e-5f;
     const btMatrix3x3& ra = a.frame.getBasis();
     const btMatrix3x3& rb = b.frame.getBasis();
     btScalar r[3][3], absR[3][3];
@@ -57,11 +61,11 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {
     const btVector3& eb = b.halfExtents;
     for (int i = 0; i < 3; ++i) {
         const btScalar rb2 = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-        if (std::abs(t[i]) >= ea[i] + rb2) return false;
+        if (std::abs(t[i]) + kSlack >= ea[i] + rb2) return false;
     }
     for (int j = 0; j < 3; ++j) {
         const btScalar ra2 = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
-        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >= ra2 + eb[j]) return false;
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) + kSlack >= ra2 + eb[j]) return false;
     }
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
@@ -69,7 +73,7 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
             const btScalar ra2 = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
             const btScalar rb2 = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) >= ra2 + rb2) return false;
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra2 + rb2) return false;
         }
     }
     return true;

@@ -1,0 +1,66 @@
+// Exact box tests behind trigger overlaps and ray casts.
+#include <gtest/gtest.h>
+
+#include "platform/physics_geometry.h"
+
+namespace cb {
+namespace {
+
+OrientedBox unitBox(btVector3 at, btVector3 axis = {0, 1, 0}, float degrees = 0) {
+    return {btTransform(btQuaternion(axis, degrees * SIMD_RADS_PER_DEG), at), btVector3(0.5f, 0.5f, 0.5f)};
+}
+
+TEST(PhysicsGeometry, BoxesOverlapOnlyWithDepth) {
+    struct Case {
+        const char* what;
+        OrientedBox b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"sharing volume", unitBox({0.9f, 0, 0}), true},
+        {"faces touching", unitBox({1.0f, 0, 0}), false},
+        {"apart", unitBox({1.1f, 0, 0}), false},
+        {"corner turned in", unitBox({1.1f, 0, 0}, {0, 1, 0}, 45), true},
+        {"corner turned, still apart", unitBox({1.25f, 0, 0}, {0, 1, 0}, 45), false},
+        {"apart on the diagonal only", unitBox({0.9f, 0.9f, 0.9f}, {1, 1, 0}, 45), false},
+        {"corner into a turned box", unitBox({0.8f, 0.8f, 0}, {0, 0, 1}, 45), true},
+        {"turned box short of the corner", unitBox({0.9f, 0.9f, 0}, {0, 0, 1}, 45), false},
+    };
+    const OrientedBox a = unitBox({0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boxesOverlap(a, c.b), c.overlap);
+        EXPECT_EQ(boxesOverlap(c.b, a), c.overlap);
+    }
+}
+
+TEST(PhysicsGeometry, RayEntersBoxThroughTheNearFace) {
+    struct Case {
+        OrientedBox box;
+        btVector3 from, to;
+        bool hit;
+        float fraction;
+        btVector3 normal;  // zero: not checked
+    };
+    const Case cases[] = {
+        {unitBox({0, 0, 5}), {0, 0, 0}, {0, 0, 10}, true, 0.45f, {0, 0, -1}},
+        {unitBox({0, 0, 5}), {0, 0, 10}, {0, 0, 0}, true, 0.45f, {0, 0, 1}},
+        {unitBox({0, 0, 5}), {0, 0, 0}, {0, 0, 4}, false, 0, {0, 0, 0}},           // too short
+        {unitBox({0, 0, 5}), {0, 0, 5}, {0, 0, 10}, false, 0, {0, 0, 0}},          // starts inside
+        {unitBox({0, 0, 5}), {0, 0.6f, 0}, {0, 0.6f, 10}, false, 0, {0, 0, 0}},    // passes over
+        {unitBox({0, 0, 5}, {0, 1, 0}, 45), {0, 0, 0}, {0, 0, 10}, true, 0.5f - 0.070711f, {0, 0, 0}},  // onto an edge
+    };
+    for (const Case& c : cases) {
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        ASSERT_EQ(rayEntersBox(c.box, c.from, c.to, fraction, normal), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(fraction, c.fraction, 1e-4f);
+        if (!c.normal.isZero()) {
+            EXPECT_NEAR(normal.distance(c.normal), 0.0f, 1e-5f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cb
