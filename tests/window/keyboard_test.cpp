@@ -1,0 +1,167 @@
+// Playing by keyboard alone: the driving keys act on the live bus as its buttons
+// do, steering ramps instead of jumping, and a whole trip (menu, choices,
+// loading, driving, doors, finish, back to the menu) is reachable with Tab,
+// Return, the arrows and the driving keys.
+#include "platform/engine.h"
+#include "platform/input_sdl.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "window_support.h"
+#include "world/scene_builders.h"
+#include "world/scenes.h"
+
+namespace cb::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct KeyboardPlay : ::testing::Test {
+    Engine engine{EngineConfig{}, makeMemoryPrefs()};
+    SdlInput input;
+
+    KeyboardPlay() { registerGameScenes(engine); }
+
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        input.handleEvent(e, engine, true);
+    }
+    void tapKey(SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+        frames(1);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            input.update(engine, kFrame);
+            engine.frame(kFrame);
+        }
+    }
+    Component& component(const char* type) {
+        Component* c = engine.scene()->findFirstByTypeName(type);
+        if (!c) throw std::runtime_error(std::string("no ") + type);
+        return *c;
+    }
+    std::string print(Component& c, const char* field) {
+        FieldFinder f(field);
+        c.inspect(f);
+        NodePtr n = f.result();
+        return n && n->print() ? *n->print() : "?";
+    }
+    Object* field(Component& c, const char* name, std::optional<size_t> index = std::nullopt) {
+        FieldFinder f(name);
+        c.inspect(f);
+        NodePtr n = f.result();
+        if (n && index) n = n->element(*index);
+        return n ? n->target() : nullptr;
+    }
+    // The control carried by a label's parent object (menu buttons and lists).
+    UiElement* controlOfLabel(Component& screen, size_t label) {
+        auto* text = dynamic_cast<Text*>(field(screen, "menutxt", label));
+        GameObject* go = text ? text->gameObject().parent() : nullptr;
+        return go ? go->getComponent<UiElement>() : nullptr;
+    }
+    // Tabs until the keyboard focus is on `target`; false when it never gets there.
+    bool focusOn(UiElement* target) {
+        for (int i = 0; i < 80 && target; ++i) {
+            if (input.focused() == target) return true;
+            tapKey(SDLK_TAB);
+        }
+        return false;
+    }
+};
+
+TEST_F(KeyboardPlay, DrivingKeysActOnTheLiveBus) {
+    engine.loadScene(kFixtureTestGround);
+    frames(5);
+    Component& bus = component("SimpleCarController");
+    key(SDLK_w, true);
+    frames(120);
+    key(SDLK_w, false);
+    EXPECT_NE(print(bus, "hiz"), "0") << "the accelerator key moves the bus";
+
+    // Steering ramps: a sixtieth of a second of D is a small correction, a second is full lock.
+    key(SDLK_d, true);
+    frames(1);
+    EXPECT_GT(engine.input().axis("Horizontal"), 0.0f);
+    EXPECT_LT(engine.input().axis("Horizontal"), 0.1f);
+    frames(60);
+    EXPECT_FLOAT_EQ(engine.input().axis("Horizontal"), 1.0f);
+    key(SDLK_d, false);
+    frames(30);
+    EXPECT_FLOAT_EQ(engine.input().axis("Horizontal"), 0.0f);
+    // An idle keyboard leaves the axis to the on-screen control.
+    engine.input().setAxis("Horizontal", -0.4f);
+    frames(5);
+    EXPECT_FLOAT_EQ(engine.input().axis("Horizontal"), -0.4f);
+
+    key(SDLK_s, true);
+    frames(120);
+    key(SDLK_s, false);
+    EXPECT_EQ(print(bus, "kapilar"), "false");
+    tapKey(SDLK_SPACE);
+    EXPECT_EQ(print(bus, "kapilar"), "true") << "Space presses the door button";
+    const std::string gear = print(bus, "vitesgecis");
+    tapKey(SDLK_r);
+    EXPECT_NE(print(bus, "vitesgecis"), gear);
+    key(SDLK_ESCAPE, true);
+    frames(1);
+    EXPECT_TRUE(engine.input().keyDown(Key::Escape)) << "Escape is the back key";
+}
+
+TEST_F(KeyboardPlay, AWholeTripByKeyboard) {
+    engine.loadScene(kSceneBootstrap);
+    frames(5);
+    Component& menu = component("Giris");
+    ASSERT_TRUE(focusOn(controlOfLabel(menu, 7)));  // play
+    tapKey(SDLK_RETURN);
+    ASSERT_TRUE(focusOn(controlOfLabel(menu, 17)));  // bus list
+    tapKey(SDLK_DOWN);
+    ASSERT_TRUE(focusOn(controlOfLabel(menu, 18)));  // route list
+    tapKey(SDLK_DOWN);
+    EXPECT_EQ(engine.prefs().getString("HatSec"), "h105");
+    ASSERT_TRUE(focusOn(controlOfLabel(menu, 22)));  // start
+    tapKey(SDLK_RETURN);
+    frames(2);
+    ASSERT_EQ(engine.scene()->buildIndex(), kSceneLoading);
+
+    frames(6 * 60);
+    auto* enter = dynamic_cast<GameObject*>(field(component("Yukleme"), "basla"));
+    ASSERT_TRUE(enter);
+    ASSERT_TRUE(focusOn(enter->getComponent<Button>()));
+    tapKey(SDLK_RETURN);
+    frames(3);
+    ASSERT_EQ(engine.scene()->buildIndex(), kSceneDriving);
+
+    Component& bus = component("SimpleCarController");
+    key(SDLK_w, true);
+    frames(60);
+    key(SDLK_w, false);
+    EXPECT_NE(print(bus, "hiz"), "0");
+    key(SDLK_s, true);
+    frames(180);
+    key(SDLK_s, false);
+    tapKey(SDLK_SPACE);
+    EXPECT_EQ(print(bus, "kapilar"), "true");
+    tapKey(SDLK_SPACE);
+
+    // Driving the whole route is the autopilot's test; put the bus on the finish line.
+    Component& finish = component("bitis");
+    auto* busBody = bus.gameObject().getComponent<Rigidbody>();
+    ASSERT_TRUE(busBody);
+    busBody->teleport(finish.gameObject().position() + Vec3(0, 0.5f, 0), bus.gameObject().rotation());
+    frames(30);
+    auto* finishButton = dynamic_cast<Button*>(field(finish, "seferibitir"));
+    ASSERT_TRUE(finishButton && finishButton->isActiveAndEnabled()) << "the finish-trip button shows at the finish";
+    ASSERT_TRUE(focusOn(finishButton));
+    tapKey(SDLK_RETURN);
+    frames(2);
+    ASSERT_TRUE(focusOn(dynamic_cast<Button*>(field(finish, "anamenu"))));
+    tapKey(SDLK_RETURN);
+    frames(3);
+    EXPECT_EQ(engine.scene()->buildIndex(), kSceneMainMenu);
+}
+
+}  // namespace
+}  // namespace cb::test
