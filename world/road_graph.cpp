@@ -24,6 +24,7 @@ constexpr float kMaxStraightPiece = 40; // metres: longest merged straight road 
 constexpr float kLoopAllowance = 90;    // degrees of turning beyond the heading change before a leg counts as a loop
 constexpr int kEntryOffsets[] = {-12, -9, -6, -3, 0, 4, 8};  // metres along the bay, preferred first
 
+constexpr float kFirstPassReach = 8;   // metres: a lane pass this close to a query point is the one meant
 constexpr float kStraightSpeed = 13;   // m/s
 constexpr float kBaySpeed = 4;         // m/s
 constexpr float kLateralAccel = 2;     // m/s^2 in corners
@@ -361,11 +362,18 @@ LanePath RoadGraph::routePath(int route) const {
 LanePath RoadGraph::lanePath(int route, Vec3 from, Vec3 to) const {
     const LanePath full = routePath(route);
     if (full.size() < 2) return full;
+    // The first pass of the lane near the point, not a later one: routes that
+    // come back the same way (shared corridors, turnarounds) pass some places twice.
     auto nearestFrom = [&](Vec3 p, size_t first) {
         size_t best = first;
         float bestD = std::numeric_limits<float>::max();
+        auto distanceAt = [&](size_t i) { return pointSegmentDistance(p, full[i].position, full[i + 1].position); };
         for (size_t i = first; i + 1 < full.size(); ++i) {
-            const float d = pointSegmentDistance(p, full[i].position, full[i + 1].position);
+            float d = distanceAt(i);
+            if (d < kFirstPassReach) {
+                while (i + 2 < full.size() && distanceAt(i + 1) <= d) d = distanceAt(++i);
+                return i;
+            }
             if (d < bestD) bestD = d, best = i;
         }
         return best;

@@ -124,3 +124,23 @@ TEST(RoadGraphFixture, OddMarkerFollowsTheRoadAndRepeatedRowsShareABay) {
 
 }  // namespace
 }  // namespace cb
+
+namespace cb {
+namespace {
+
+TEST(RoadGraphFixture, LanePathTakesTheFirstPassOfAPlaceTheRouteVisitsTwice) {
+    // East along z = 0, back west 45 m north, then east again on a lane 3 m to the
+    // south of the first; its way back there passes nearer the query point than the first pass.
+    RouteInput route{{0, 0, 90}, {{100, -5, 0}, {300, -5, 0}, {200, 45, 180}, {0, 45, 180}, {250, -8, 0}, {400, 0, 0, true}}};
+    RoadGraph g;
+    g.build(std::span<const RouteInput>(&route, 1));
+    const Vec3 start(0, 0, 0), halfway(150, 0, 0.5f);
+    const LanePath leg = g.lanePath(0, start, halfway);
+    float length = 0;
+    for (size_t i = 1; i < leg.size(); ++i) length += planar(leg[i].position, leg[i - 1].position);
+    EXPECT_LT(length, 160);
+    EXPECT_LT(planar(leg.back().position, halfway), 2.5f);
+}
+
+}  // namespace
+}  // namespace cb
