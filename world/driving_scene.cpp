@@ -26,7 +26,6 @@ namespace cb {
 namespace {
 
 constexpr int kBusCount = 6;
-constexpr int kRainObjects = 5;
 constexpr int kStreaksPerRainObject = 40;
 constexpr int kLocalisedLabels = 10;
 constexpr float kInitialDrawDistance = 500;  // metres
@@ -36,9 +35,9 @@ using Labels = std::array<Text*, kLocalisedLabels>;
 void buildRain(Scene& scene, OyunKurulum& setup) {
     Assets& a = scene.engine().assets();
     Material& water = surfaceMat(a, "rain.streak", {0.75f, 0.8f, 0.9f, 0.35f});
-    for (int i = 0; i < kRainObjects; ++i) {
+    for (int i = 0; i < OyunKurulum::kRainObjects; ++i) {
         GameObject& rain = scene.createObject("Yagmur" + std::to_string(i));
-        rain.addComponent<RainVolume>().density = 1.0f / kRainObjects;
+        rain.addComponent<RainVolume>().density = 1.0f / OyunKurulum::kRainObjects;
         rain.addComponent<RainStreaks>();
         for (int s = 0; s < kStreaksPerRainObject; ++s)
             addShape(scene, rain, unitBox(a), water, Vec3(0), {0.015f, 0.7f, 0.015f}, Vec3(0), "streak")
