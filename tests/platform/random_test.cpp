@@ -26,14 +26,10 @@ TEST(Random, EmptyIntegerRangeGivesItsStartSoNoMoreAlightThanAreAboard) {
     const std::pair<int, int> empty[] = {{1, 1}, {1, 0}, {3, 1}, {0, 0}, {-2, -5}};
     for (auto [a, b] : empty)
         for (int i = 0; i < 20; ++i) EXPECT_EQ(rng.range(a, b), a) << "range(" << a << ", " << b << ")";
-    // Alighting draws range(1, aboard): with one to three aboard the count drawn
-    // is at least 1 and never more than are aboard.
+    // The alighting count is range(1, aboard / 2): with one to three aboard the
+    // range is empty, and the count drawn is 1, never more than are aboard.
     for (int aboard = 1; aboard <= 3; ++aboard)
-        for (int i = 0; i < 200; ++i) {
-            const int n = rng.range(1, aboard);
-            EXPECT_GE(n, 1);
-            EXPECT_LE(n, aboard);
-        }
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(rng.range(1, aboard / 2), 1) << aboard << " aboard";
 }
 
 TEST(Random, FloatRangeIncludesBothEnds) {
