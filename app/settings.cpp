@@ -234,7 +234,7 @@ void installSettings(Engine& engine, const Settings& settings) {
 
 std::string setUpSettings(Engine& engine, const std::string& profileDir) {
     SettingsResult loaded = loadSettings(settingsPath(profileDir));
-    if (!loaded.error.empty()) return loaded.error;
+    if (!loaded.error.empty()) return loaded.error + " (fix it, or delete the file to get the defaults back)";
     installSettings(engine, loaded.settings);
     return {};
 }
