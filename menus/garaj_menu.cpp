@@ -114,7 +114,8 @@ void GarajMenu::onStart() {
 void GarajMenu::showCash() { setLabel(menutxt, kCash, tableEntry(dil, kCashCaption) + numberText(nakit)); }
 
 void GarajMenu::dilAyar() {
-    if (profile::chooseLanguage(engine().prefs(), {tr, en, ru}, dil)) profile::fillLabels(menudiltxt, dil, 0, 0, kCaptions);
+    if (profile::chooseLanguage(engine().prefs(), {tr, en, ru}, dil))
+        profile::fillLabels(menudiltxt, dil, 0, 0, kCaptions);
 }
 
 void GarajMenu::Guncelle() {

@@ -177,7 +177,8 @@ void Giris::inspect(Inspector& in) {
     in("Click", Click);
     in("_bannerReklam", _bannerReklam);
     in("_odulluReklam", _odulluReklam);
-    in.enumeration("position", position, {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
+    in.enumeration("position", position,
+                   {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
     in("bannerReklamId", bannerReklamId);
     in("odulluReklamId", odulluReklamId);
     in("yagmur", yagmur);
@@ -305,11 +306,12 @@ void Giris::Oduller() { showPanel(kRewardsPage); }
 void Giris::OyunuBaslat() {
     // Four independent tests, each reading the keys afresh.
     PrefsStore& prefs = engine().prefs();
-    if (prefs.hasKey(profile::kOtobusSec) && prefs.hasKey(profile::kHatSec)) leaveFor(kSceneLoading);
-    if (prefs.hasKey(profile::kOtobusSec) && !prefs.hasKey(profile::kHatSec)) setLabel(menutxt, kMessage, entry(kNoRoute));
-    if (!prefs.hasKey(profile::kOtobusSec) && prefs.hasKey(profile::kHatSec)) setLabel(menutxt, kMessage, entry(kNoBus));
-    if (!prefs.hasKey(profile::kOtobusSec) && !prefs.hasKey(profile::kHatSec))
-        setLabel(menutxt, kMessage, entry(kNoBusNoRoute));
+    auto bus = [&] { return prefs.hasKey(profile::kOtobusSec); };
+    auto route = [&] { return prefs.hasKey(profile::kHatSec); };
+    if (bus() && route()) leaveFor(kSceneLoading);
+    if (bus() && !route()) setLabel(menutxt, kMessage, entry(kNoRoute));
+    if (!bus() && route()) setLabel(menutxt, kMessage, entry(kNoBus));
+    if (!bus() && !route()) setLabel(menutxt, kMessage, entry(kNoBusNoRoute));
 }
 
 void Giris::leaveFor(int sceneIndex) {
