@@ -181,6 +181,8 @@ SettingsResult parseSettings(std::string_view text, const std::string& name) {
         result.error = name + ":" + std::to_string(number) + ": " + what;
         return result;
     };
+    // Editors on some desktops save a byte-order mark first.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         ++number;
         const size_t end = text.find('\n');

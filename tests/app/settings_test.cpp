@@ -90,6 +90,7 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
         {"[simulated_ads]\nbanner_delay = nan\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
     };
     for (auto [text, error] : cases) EXPECT_EQ(parseSettings(text, "t.toml").error, error) << text;
+    EXPECT_EQ(parseSettings("\xEF\xBB\xBF[ads]\nbanner_keyword = \"k\"\n", "t.toml").error, "");
 }
 
 TEST(Settings, FileLocation) {
