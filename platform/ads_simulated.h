@@ -20,7 +20,7 @@ namespace cb {
 struct AdBehaviour {
     enum class Outcome { Fill, NoFill, Error };
     Outcome outcome = Outcome::Fill;
-    std::string errorText = "No fill";
+    std::string errorText;
     float delaySeconds = 0.5f;   // request to completion, s
     float screenSeconds = 5.0f;  // length of a full-screen advert, s
 };
