@@ -12,6 +12,10 @@ const OperationTable& Component::operations() const {
     return none;
 }
 
+void Component::fixedUpdate() { noHooks_ |= 1u << kHookFixed; }
+void Component::update() { noHooks_ |= 1u << kHookUpdate; }
+void Component::lateUpdate() { noHooks_ |= 1u << kHookLate; }
+
 Scene& Component::scene() const { return owner_->scene(); }
 Engine& Component::engine() const { return owner_->scene().engine(); }
 

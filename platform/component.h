@@ -14,6 +14,7 @@
 //              to the end of the frame)
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -61,9 +62,11 @@ public:
     virtual void onLoad() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The base versions of the three per-frame hooks only note that the component
+    // has none, so the scene stops calling them (most components have none).
+    virtual void fixedUpdate();
+    virtual void update();
+    virtual void lateUpdate();
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
@@ -83,6 +86,7 @@ private:
     bool startQueued_ = false;
     bool live_ = false;  // onEnable ran and onDisable has not yet
     bool dead_ = false;  // destroyed; removed from the scene's lists at the next flush
+    uint8_t noHooks_ = 0;  // bit per per-frame hook the component does not override
 };
 
 // Declares the boilerplate every concrete component needs: its type name (what

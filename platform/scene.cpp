@@ -122,6 +122,7 @@ void Scene::onAttached(Component& component) {
     GameObject& g = component.gameObject();
     if (g.template_) return;
     components_.push_back(&component);
+    for (auto& list : hookLists_) list.push_back(&component);
     if (!g.activeInHierarchy_) return;
     component.loaded_ = true;
     component.onLoad();
@@ -203,24 +204,31 @@ void Scene::runPendingStarts() {
 }
 
 template <class F>
-void Scene::eachRunnable(F&& f) {
-    const size_t n = components_.size();
+void Scene::eachRunnable(Hook hook, F&& f) {
+    std::vector<Component*>& list = hookLists_[hook];
+    const uint8_t bit = uint8_t(1u << hook);
+    const size_t n = list.size();
+    bool prune = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->dead_) f(*c);
+        Component* c = list[i];
+        if (c->live_ && c->started_ && !c->dead_) {
+            f(*c);
+            prune |= (c->noHooks_ & bit) != 0;
+        }
     }
+    if (prune) std::erase_if(list, [bit](Component* c) { return (c->noHooks_ & bit) != 0; });
 }
 
 void Scene::fixedUpdate() {
-    eachRunnable([](Component& c) { c.fixedUpdate(); });
+    eachRunnable(kHookFixed, [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::update() {
-    eachRunnable([](Component& c) { c.update(); });
+    eachRunnable(kHookUpdate, [](Component& c) { c.update(); });
 }
 
 void Scene::lateUpdate() {
-    eachRunnable([](Component& c) { c.lateUpdate(); });
+    eachRunnable(kHookLate, [](Component& c) { c.lateUpdate(); });
 }
 
 namespace {
@@ -262,6 +270,7 @@ void Scene::flushDestroyed() {
     }
     components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->dead_; }),
                       components_.end());
+    for (auto& list : hookLists_) std::erase_if(list, [](Component* c) { return c->dead_; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
                    objects_.end());
@@ -272,6 +281,7 @@ void Scene::destroyAll() {
     const std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots) destroyNow(*r);
     components_.clear();
+    for (auto& list : hookLists_) list.clear();
     startQueue_.clear();
     destroyQueue_.clear();
     objects_.clear();  // templates too

@@ -20,6 +20,9 @@ class Engine;
 class Component;
 class PhysicsWorld;
 
+// The per-frame hooks, as indices of the scene's hook lists.
+enum Hook : int { kHookFixed = 0, kHookUpdate = 1, kHookLate = 2, kHookCount = 3 };
+
 class Scene {
 public:
     Scene(Engine& engine, int buildIndex);
@@ -86,7 +89,7 @@ private:
     void disable(Component& component);
     void destroyNow(GameObject& object);
     template <class F>
-    void eachRunnable(F&& f);
+    void eachRunnable(Hook hook, F&& f);
 
     Engine& engine_;
     int buildIndex_;
@@ -94,6 +97,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> hookLists_[kHookCount];  // components that may still have the hook
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     bool componentsDirty_ = false;
