@@ -223,6 +223,7 @@ SettingsResult loadSettings(const std::string& path) {
 
 void installSettings(Engine& engine, const Settings& settings) {
     adUnits() = settings.adUnits;
+    Giris::storePageLink = settings.storePageLink;
     engine.setAds(std::make_shared<SimulatedAds>(settings.simulatedAds));
     ScriptRunner::addCommand("ads", [](Engine& e, std::span<const std::string> args, std::ostream&) {
         std::string error;

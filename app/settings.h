@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "menus/giris.h"
 #include "platform/ads.h"
 #include "platform/ads_simulated.h"
 
@@ -20,7 +21,7 @@ class Engine;
 
 struct Settings {
     AdUnits adUnits;
-    std::string storePageLink = "https://store.example.com/apps/citybus";
+    std::string storePageLink = kDefaultStorePageLink;
     SimulatedAdsConfig simulatedAds;
 };
 

@@ -3,6 +3,7 @@
 // which links the desktop opener accepts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,10 @@
 #include <unistd.h>
 
 #include "app/settings.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "world/scenes.h"
 #include "platform/url_opener.h"
 
 namespace cb {
@@ -91,6 +96,26 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
     };
     for (auto [text, error] : cases) EXPECT_EQ(parseSettings(text, "t.toml").error, error) << text;
     EXPECT_EQ(parseSettings("\xEF\xBB\xBF[ads]\nbanner_keyword = \"k\"\n", "t.toml").error, "");
+}
+
+TEST(Settings, InstalledSettingsReachTheScreens) {
+    Settings s;
+    s.adUnits.rewarded = "r-9";
+    s.storePageLink = "https://example.org/citybus";
+    s.simulatedAds.rewarded.outcome = AdBehaviour::Outcome::NoFill;
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    registerGameScenes(engine);
+    installSettings(engine, s);
+    engine.loadScene(kSceneMainMenu);
+    engine.runFrames(60);
+    Giris* g = engine.scene()->findFirst<Giris>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->odulluReklamId, "r-9");
+    g->Degerlendir();
+    const auto& log = engine.log().history();
+    EXPECT_NE(std::find(log.begin(), log.end(), "LINK: https://example.org/citybus"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "sorun2"), log.end());
+    installSettings(engine, Settings{});
 }
 
 TEST(Settings, FileLocation) {
