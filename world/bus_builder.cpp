@@ -166,8 +166,9 @@ void BusBuilder::body() {
     box(shell, stripeMat, Vec3(0, kWindowBottom - 0.12f, mid), Vec3(model_.width + 0.02f, 0.14f, length + 0.02f),
         "stripe");
     box(shell, dark, Vec3(0, top + 0.15f, mid - length / 4), Vec3(1.6f, 0.3f, 2.4f), "roofUnit");
-    box(shell, dark, Vec3(0, 0.5f, f_.front + 0.03f), Vec3(model_.width - 0.1f, 0.3f, 0.06f), "bumperFront");
-    box(shell, dark, Vec3(0, 0.5f, f_.rear - 0.03f), Vec3(model_.width - 0.1f, 0.3f, 0.06f), "bumperRear");
+    // Bumpers stand proud of the sides, not of the ends: the length is bumper to bumper.
+    box(shell, dark, Vec3(0, 0.5f, f_.front - 0.05f), Vec3(model_.width + 0.04f, 0.3f, 0.1f), "bumperFront");
+    box(shell, dark, Vec3(0, 0.5f, f_.rear + 0.05f), Vec3(model_.width + 0.04f, 0.3f, 0.1f), "bumperRear");
     // Map icon: drawn only by the map cameras, big enough to read from 500 m up.
     GameObject& icon = child(*root_, "MapIcon", Vec3(0, 30, 0));
     icon.setLayer(kLayerMap);
