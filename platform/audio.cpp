@@ -1,12 +1,14 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene.h"
 
 namespace cb {
 
 void AudioSource::play() {
+    ++playSerial_;
     position = 0;
     playing_ = clip.get() != nullptr;
     paused_ = false;
@@ -19,19 +21,27 @@ void AudioSource::pause() {
 void AudioSource::unPause() { paused_ = false; }
 
 void AudioSource::stop() {
+    ++playSerial_;
     playing_ = false;
     paused_ = false;
     position = 0;
 }
 
 void AudioSource::playOneShot(Ref<AudioClip> shot, float volumeScale) {
-    if (shot) oneShots.push_back({shot, volumeScale, 0.0});
+    if (shot) oneShots.push_back({shot, volumeScale, 0.0, nextShotSerial_++});
+}
+
+bool AudioSource::isAudible() const {
+    if (playing_ && !paused_ && volume > 0 && clip) return true;
+    return std::any_of(oneShots.begin(), oneShots.end(),
+                       [&](const OneShot& s) { return s.clip && volume * s.volumeScale > 0; });
 }
 
 void AudioSource::advance(float seconds) {
+    const double rate = std::max(pitch, 0.0f);  // no backwards playback
     if (playing_ && !paused_) {
         if (const AudioClip* c = clip.get()) {
-            position += double(seconds) * c->sampleRate * pitch;
+            position += double(seconds) * c->sampleRate * rate;
             if (position >= double(c->samples.size())) {
                 if (loop && !c->samples.empty())
                     position = std::fmod(position, double(c->samples.size()));
@@ -41,7 +51,7 @@ void AudioSource::advance(float seconds) {
         }
     }
     for (OneShot& s : oneShots)
-        if (const AudioClip* c = s.clip.get()) s.position += double(seconds) * c->sampleRate * pitch;
+        if (const AudioClip* c = s.clip.get()) s.position += double(seconds) * c->sampleRate * rate;
     std::erase_if(oneShots, [](const OneShot& s) {
         const AudioClip* c = s.clip.get();
         return !c || s.position >= double(c->samples.size());

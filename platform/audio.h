@@ -4,6 +4,7 @@
 // window, null when headless) reads every live source of the scene each frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,18 +41,26 @@ public:
     void pause();      // keeps the position
     void unPause();
     void stop();
+    // Overlays `clip` once at volume * volumeScale; it neither interrupts nor is
+    // interrupted by the source's own clip (pause and stop leave it playing).
     void playOneShot(Ref<AudioClip> clip, float volumeScale = 1);
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return playing_ && !paused_; }  // false while paused
     bool isPaused() const { return paused_; }
+    // Whether anything of this source can be heard now: its own clip playing,
+    // not paused, at a volume above 0, or a live one-shot at a volume above 0.
+    bool isAudible() const;
 
     // Playback state the output advances (seconds into the clip, live one-shots).
     struct OneShot {
         Ref<AudioClip> clip;
         float volumeScale;
         double position;  // samples
+        uint32_t serial;  // tells the mixer's voices apart
     };
     double position = 0;  // samples into `clip`
     std::vector<OneShot> oneShots;
+    // Bumped by play and stop: the mixer restarts its voice when it changes.
+    uint32_t playSerial() const { return playSerial_; }
     // Advances headless playback by `seconds` (the null output calls it each frame).
     void advance(float seconds);
 
@@ -62,6 +71,8 @@ public:
 private:
     bool playing_ = false;
     bool paused_ = false;
+    uint32_t playSerial_ = 0;
+    uint32_t nextShotSerial_ = 0;
 };
 
 // The mixer: reads the scene's sources once per frame.
@@ -71,6 +82,11 @@ public:
     virtual void update(Scene* scene, float dt) = 0;
 };
 
+// Keeps every source's state and plays nothing (headless runs, tests).
 std::unique_ptr<AudioOutput> makeNullAudio();
+// An SDL2 audio device mixing every live source (platform/audio_sdl.cpp). Falls
+// back to SDL's dummy driver when no sound device opens, and to the null output
+// when even that fails.
+std::unique_ptr<AudioOutput> makeSdlAudio();
 
 }  // namespace cb
