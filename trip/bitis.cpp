@@ -5,6 +5,7 @@
 #include "platform/number_text.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "profile/language.h"
 #include "trip/oyun_kurulum.h"
 #include "world/scenes.h"
 
@@ -160,10 +161,7 @@ void bitis::setButtonShown(const Ref<Button>& button, bool shown) {
 }
 
 void bitis::dilAyar() {
-    PrefsStore& prefs = engine().prefs();
-    if (prefs.getString("dilsec") == "tr") dil = tr;
-    if (prefs.getString("dilsec") == "en") dil = en;
-    if (prefs.getString("dilsec") == "ru") dil = ru;
+    profile::chooseLanguage(engine().prefs(), {tr, en, ru}, dil);
     setLabelText(kTitle, 9);
     setLabelText(kAdvertCaption, 10);
     setLabelText(kDiamondCaption, 10);

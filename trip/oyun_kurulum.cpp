@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "profile/language.h"
 #include "trip/hatlar.h"
 #include "trip/route_data.h"
 #include "world/scenes.h"
@@ -182,12 +183,8 @@ void OyunKurulum::Vazgec() {
 }
 
 void OyunKurulum::dilAyarla() {
-    PrefsStore& prefs = engine().prefs();
-    if (prefs.getString("dilsec") == "tr") dil = tr;
-    if (prefs.getString("dilsec") == "en") dil = en;
-    if (prefs.getString("dilsec") == "ru") dil = ru;
-    for (size_t i = 0; i < menutxt.size() && i < dil.size(); ++i)
-        if (menutxt[i]) menutxt[i]->text = dil[i];
+    profile::chooseLanguage(engine().prefs(), {tr, en, ru}, dil);
+    profile::fillLabels(menutxt, dil, 0, 0, menutxt.size());
 }
 
 void OyunKurulum::GecisReklamYukle() { requestInterstitial(*this, &OyunKurulum::_gecisReklam, gecisReklamId); }
