@@ -223,9 +223,10 @@ void GlRenderer::drawSky(const Mat4& viewProj, const Lighting& l) {
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, const Camera& camera, float aspect,
-                          float seconds, bool rain, const std::vector<ContactShadow>& shadows) {
-    const ViewPlan plan = planView(items, camera, aspect);
+void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, const Camera& camera, int pixelWidth,
+                          int pixelHeight, float seconds, bool rain, const std::vector<ContactShadow>& shadows) {
+    const float aspect = float(pixelWidth) / float(pixelHeight);
+    const ViewPlan plan = planView(items, camera, aspect, pixelHeight);
     culled_ += plan.culled;
     const Lighting l = lighting(scene, camera);
     const Mat4 viewProj = plan.projection * plan.view;
@@ -303,8 +304,7 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
                                 quality.anisotropicFiltering);
             glBindFramebuffer(GL_FRAMEBUFFER, slot->target.framebuffer());
             glViewport(0, 0, slot->target.width(), slot->target.height());
-            drawView(scene, items, *cam, float(slot->target.width()) / float(slot->target.height()), seconds, rain,
-                     shadows);
+            drawView(scene, items, *cam, slot->target.width(), slot->target.height(), seconds, rain, shadows);
             continue;
         }
         const ViewRect& v = cam->viewport;
@@ -314,11 +314,10 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
-        const float aspect = float(vw) / float(vh);
-        drawView(scene, items, *cam, aspect, seconds, rain, shadows);
+        drawView(scene, items, *cam, vw, vh, seconds, rain, shadows);
         glDisable(GL_SCISSOR_TEST);
         if (cam == main) {
-            const ViewPlan plan = planView({}, *cam, aspect);
+            const ViewPlan plan = planView({}, *cam, float(vw) / float(vh));
             main_ = {true, plan.projection * plan.view, plan.eye, float(vx), float(height - vy - vh), float(vw),
                      float(vh)};
         }

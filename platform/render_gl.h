@@ -33,8 +33,8 @@ private:
     struct Target;
     GpuMesh& gpuMesh(const Mesh& mesh);
     Lighting lighting(Scene& scene, const Camera& camera) const;
-    void drawView(Scene& scene, const std::vector<SceneItem>& items, const Camera& camera, float aspect, float seconds,
-                  bool rain, const std::vector<ContactShadow>& shadows);
+    void drawView(Scene& scene, const std::vector<SceneItem>& items, const Camera& camera, int pixelWidth,
+                  int pixelHeight, float seconds, bool rain, const std::vector<ContactShadow>& shadows);
     void drawSky(const Mat4& viewProj, const Lighting& l);
     void drawBatches(const std::vector<DrawBatch>& batches, BlendMode mode);
     void drawRain(const ViewPlan& plan, float seconds, float density);

@@ -96,7 +96,20 @@ std::vector<SceneItem> gatherRenderers(const Scene& scene) {
     return items;
 }
 
-ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect) {
+namespace {
+
+// How many pixels across the item's bounds appear in a view `pixelHeight` tall.
+float screenPixels(const SceneItem& item, const ViewPlan& plan, bool orthographic, float pixelHeight) {
+    const float radius = glm::length(item.bounds.max - item.bounds.min) * 0.5f;
+    const float scale = plan.projection[1][1] * pixelHeight;  // pixels per metre at distance 1 (or at all, ortho)
+    if (orthographic) return radius * scale;
+    const float distance = glm::length((item.bounds.min + item.bounds.max) * 0.5f - plan.eye);
+    return distance <= radius ? pixelHeight : radius * scale / distance;
+}
+
+}  // namespace
+
+ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight) {
     ViewPlan plan;
     const GameObject& eye = camera.gameObject();
     plan.view = viewMatrix(eye);
@@ -107,7 +120,8 @@ ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, flo
     std::map<std::pair<const Mesh*, const Material*>, DrawBatch> batches;
     for (const SceneItem& item : items) {
         if (!cameraSeesLayer(camera, item.layer)) continue;
-        if (!frustum.intersects(item.bounds)) {
+        if (!frustum.intersects(item.bounds) ||
+            (pixelHeight > 0 && screenPixels(item, plan, camera.orthographic, pixelHeight) < kMinPixels)) {
             ++plan.culled;
             continue;
         }

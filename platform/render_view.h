@@ -58,7 +58,7 @@ struct ViewPlan {
     Mat4 view{1}, projection{1};
     Vec3 eye{0};
     std::vector<DrawBatch> opaque, blended, glow;
-    size_t culled = 0;  // renderers outside the frustum or the far clip
+    size_t culled = 0;  // renderers outside the frustum or the far clip, or too small to see
 };
 
 // One active renderer with a mesh and a material, placed in the world.
@@ -72,8 +72,10 @@ struct SceneItem {
 // Gathered once a frame and shared by every camera.
 std::vector<SceneItem> gatherRenderers(const Scene& scene);
 
-// The items one camera sees, batched.
-ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect);
+// The items one camera sees, batched. Items that would cover less than
+// kMinPixels of a view `pixelHeight` pixels tall are left out (0: keep all).
+inline constexpr float kMinPixels = 1.5f;
+ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight = 0);
 
 
 // A soft dark patch on the ground under a vehicle (every active rigid body): its

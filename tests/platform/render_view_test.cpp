@@ -86,6 +86,21 @@ TEST(RenderView, FrustumAndFarClipCull) {
     EXPECT_EQ(drawnCount(plan), 1u);
 }
 
+TEST(RenderView, ItemsSmallerThanAPixelOrTwoAreLeftOut) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Material& grey = world.engine.assets().add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    Camera& cam = addCamera(scene, "eye");
+    addBox(scene, {0, 0, 400}, grey, Vec3(0.1f));  // a bolt far away: well under a pixel
+    addBox(scene, {0, 0, 400}, grey, Vec3(4));     // a car at the same distance: several pixels
+    addBox(scene, {0, 0, 1}, grey, Vec3(0.01f));   // tiny but right in front of the eye
+    const std::vector<SceneItem> items = gatherRenderers(scene);
+    EXPECT_EQ(drawnCount(planView(items, cam, 16.0f / 9.0f)), 3u) << "no view height: nothing is too small";
+    const ViewPlan plan = planView(items, cam, 16.0f / 9.0f, 720);
+    EXPECT_EQ(drawnCount(plan), 2u);
+    EXPECT_EQ(plan.culled, 1u);
+}
+
 TEST(RenderView, LayersDecideWhichCamerasDrawAnObject) {
     EngineWithScene world;
     Scene& scene = world.scene();
