@@ -20,6 +20,7 @@
 #include "bus/wiper_animator.h"
 #include "platform/meshes.h"
 #include "platform/physics.h"
+#include "platform/sound_synth.h"
 #include "world/hud_builder.h"
 #include "world/materials.h"
 
@@ -85,6 +86,7 @@ private:
     void interior();
     void cameras();
     void physics();
+    void sounds();
 
     Scene& scene_;
     Assets& assets_;
@@ -113,6 +115,7 @@ BusParts BusBuilder::build() {
     wheels();
     interior();
     cameras();
+    sounds();
     bus_->hizTorque = model_.hizTorque;
     bus_->frenTorque = model_.frenTorque;
     bus_->maxSteeringAngle = model_.maxSteeringAngle;
@@ -399,6 +402,18 @@ void BusBuilder::cameras() {
     bus_->Navcam = &nav;
     parts_.cabCamera = &cab;
     parts_.mirror = &mirror;
+}
+
+void BusBuilder::sounds() {
+    auto* audio = root_->getComponent<PlayerAudio>();
+    audio->busSound = &soundClip(assets_, Sound::DieselEngine);
+    audio->brakeAir = &soundClip(assets_, Sound::AirBrake);
+    audio->busHorn = &soundClip(assets_, Sound::BusHorn);
+    audio->busDoor = &soundClip(assets_, Sound::BusDoor);
+    audio->busSignal = &soundClip(assets_, Sound::Indicator);
+    audio->busWiper = &soundClip(assets_, Sound::Wiper);
+    audio->busSwitch = &soundClip(assets_, Sound::Switch);
+    audio->rainSound = &soundClip(assets_, Sound::Rain);
 }
 
 }  // namespace

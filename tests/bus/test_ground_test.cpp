@@ -2,7 +2,7 @@
 
 namespace cb {
 
-TEST_F(TestGround, BusIsLiveWithWalkingPointsFirstAndFiveSoundSources) {
+TEST_F(TestGround, BusIsLiveWithWalkingPointsFirst) {
     load();
     GameObject& root = bus->gameObject();
     EXPECT_EQ(SimpleCarController::player.get(), &root);
@@ -11,7 +11,17 @@ TEST_F(TestGround, BusIsLiveWithWalkingPointsFirstAndFiveSoundSources) {
     EXPECT_EQ(bus->rg.get(), root.getComponent<Rigidbody>());
     EXPECT_EQ(bus->axleInfos.size(), 2u);
     EXPECT_EQ(bus->koltuklar.size(), 20u);
-    EXPECT_EQ(root.getComponents<AudioSource>().size(), 5u);
+}
+
+TEST_F(TestGround, RightAfterStartOnlyTheEngineLoopIsAudibleAtIdlePitch) {
+    load();
+    const std::vector<AudioSource*> sources = bus->gameObject().getComponents<AudioSource>();
+    ASSERT_EQ(sources.size(), 5u);
+    int audible = 0;
+    for (AudioSource* s : sources) audible += s->isAudible() ? 1 : 0;
+    EXPECT_EQ(audible, 1);
+    EXPECT_TRUE(audio->m_busSound->isAudible());
+    EXPECT_EQ(audio->m_busSound->clip, audio->busSound);
     EXPECT_EQ(audio->m_busSound->volume, 1);
     EXPECT_EQ(audio->m_busSound->pitch, 0.5f);
 }
