@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "world/scenes.h"
 
 namespace cb {
 namespace {
@@ -92,6 +93,18 @@ void BM_PhysicsStepBusyStreet(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_PhysicsStepBusyStreet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole driving scene as built for a trip (city statics, triggers, the pool),
+// frames of game logic run between the timed world steps.
+void BM_PhysicsStepDrivingScene(benchmark::State& state) {
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    registerGameScenes(engine);
+    engine.loadScene(kSceneDriving);
+    engine.runFrames(60);
+    PhysicsWorld& world = engine.scene()->physics();
+    for (auto _ : state) world.step(kStep);
+}
+BENCHMARK(BM_PhysicsStepDrivingScene)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace cb

@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kGroundTile = 200;  // metres, side of a ground tile
 constexpr float kGroundDepth = 20;  // metres below y = 0
+constexpr size_t kStaticSlice = 64; // static colliders re-checked per step
 
 // A kinematic body reads its pose from its object each step; Bullet derives the
 // body's velocity from the move, so a car driven by its transform pushes the bus.
@@ -245,6 +246,7 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     s->object->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);
     standaloneIndex_[&c] = s.get();
+    if (owner) riders_.push_back(s.get());
     standalones_.push_back(std::move(s));
 }
 
@@ -254,6 +256,7 @@ void BulletWorld::dropStandalone(Collider& c) {
     world_->removeCollisionObject(it->second->object.get());
     Standalone* s = it->second;
     standaloneIndex_.erase(it);
+    std::erase(riders_, s);
     std::erase_if(standalones_, [&](const std::unique_ptr<Standalone>& p) { return p.get() == s; });
 }
 
@@ -481,27 +484,37 @@ void BulletWorld::sync(float dt) {
         if (groundEnabled_ && !b->kinematic) layGroundAround(rb.gameObject().position());
     }
     pending_.clear();  // solid colliders whose body was rebuilt above
-    // A standalone collider whose trigger flag flipped joins the other group.
-    for (size_t i = 0; i < standalones_.size(); ++i) {
-        Standalone& s = *standalones_[i];
-        const bool trigger = !s.object->hasContactResponse();
-        if (trigger != s.proxy.collider->isTrigger) {
-            Collider& c = *s.proxy.collider;
-            Body* owner = s.proxy.body;
-            forgetContactsOf(&c, s.object.get());
-            dropStandalone(c);
-            if (owner) {
-                owner->dirty = true;
-                pending_.push_back(&c);
-            } else {
-                makeStandalone(c, nullptr);
-            }
-            --i;
-            continue;
-        }
-        followStandalone(s);
+    // Triggers riding on bodies follow them every step. Static colliders rarely
+    // move once built, and a city has thousands: they are re-checked a slice per
+    // step, so one moved by hand is picked up within a few steps.
+    std::vector<Standalone*> due(riders_.begin(), riders_.end());
+    const size_t slice = std::min(kStaticSlice, standalones_.size());
+    for (size_t k = 0; k < slice; ++k) {
+        staticCursor_ = (staticCursor_ + 1) % standalones_.size();
+        if (!standalones_[staticCursor_]->proxy.body) due.push_back(standalones_[staticCursor_].get());
     }
+    for (Standalone* s : due) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
+}
+
+// Follows the collider's box and pose; one whose trigger flag flipped is rebuilt
+// in the other group (and `s` is gone afterwards).
+void BulletWorld::refreshStandalone(Standalone& s) {
+    const bool trigger = !s.object->hasContactResponse();
+    if (trigger == s.proxy.collider->isTrigger) {
+        followStandalone(s);
+        return;
+    }
+    Collider& c = *s.proxy.collider;
+    Body* owner = s.proxy.body;
+    forgetContactsOf(&c, s.object.get());
+    dropStandalone(c);
+    if (owner) {
+        owner->dirty = true;
+        pending_.push_back(&c);
+    } else {
+        makeStandalone(c, nullptr);
+    }
 }
 
 void BulletWorld::step(float dt) {

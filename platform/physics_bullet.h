@@ -128,6 +128,7 @@ private:
     void makeStandalone(Collider& c, Body* owner);
     void dropStandalone(Collider& c);
     void followStandalone(Standalone& s);
+    void refreshStandalone(Standalone& s);
     void followBody(Body& b, float dt);
     void applyWheelInputs(Body& b, float dt);
     void writeBack(Body& b, float dt);
@@ -189,6 +190,8 @@ private:
     std::unordered_map<const Rigidbody*, Body*> bodyIndex_;
     std::vector<std::unique_ptr<Standalone>> standalones_;
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
+    std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
+    size_t staticCursor_ = 0;
     std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
 
     // Something was added or removed since the last sync: ray casts sync first so
