@@ -1,12 +1,15 @@
-// Mouse and touch on the on-screen controls, through the real UI layer in a
-// hidden window: press and release, click only when released over the same
-// button, several fingers at once, non-interactable buttons, sliders, and the
-// keyboard's focus taps.
+// The real UI layer in a hidden window: mouse and touch on the on-screen
+// controls (press and release, click only when released over the same button,
+// several fingers at once, non-interactable buttons, sliders), the keyboard's
+// focus taps, and the help overlay.
+#include <epoxy/gl.h>
+
 #include "platform/engine.h"
 #include "platform/fonts.h"
 #include "platform/input_sdl.h"
 #include "platform/render_null.h"
 #include "platform/scene.h"
+#include "platform/screenshot.h"
 #include "platform/ui_imgui.h"
 #include "platform/window_sdl.h"
 #include "window_support.h"
@@ -149,6 +152,25 @@ TEST_F(PointerFixture, KeyboardFocusTapsTheButtonAndSkipsCoveredOnes) {
     input.handleEvent(e, engine, true);
     EXPECT_EQ(shown.clicked, 1);
     EXPECT_EQ(covered.clicked, 0);
+}
+
+TEST_F(PointerFixture, HelpOverlayShowsAndHides) {
+    ui.setHelp(controlsHelp());
+    auto picture = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame();  // a new ImGui window sizes itself in its first frame, unseen
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame();
+        return readBackBuffer(1280, 720);
+    };
+    const Image plain = picture();
+    ui.toggleHelp();
+    const Image help = picture();
+    ui.toggleHelp();
+    const Image again = picture();
+    EXPECT_GT(pixelStats(help).deviation, pixelStats(plain).deviation + 5);
+    EXPECT_EQ(imageDifference(plain, again), 0);
 }
 
 }  // namespace
