@@ -154,6 +154,31 @@ TEST(PhysicsTriggers, ReenablingATriggerInsideEntersAgain) {
     }
 }
 
+// Static trigger boxes (no body at all) still meet each other, also when one is
+// moved there by hand.
+TEST(PhysicsTriggers, StaticTriggersMeetEachOther) {
+    EngineWithScene w([](Scene& s) {
+        for (const char* name : {"Durak", "Kirmizi"}) {
+            GameObject& g = s.createObject(name);
+            addBox(g, Vec3(2), true);
+            g.addComponent<ContactLog>();
+        }
+        s.roots()[1]->setPosition(Vec3(30, 0, 0));
+    });
+    GameObject& stop = *w.scene().roots()[0];
+    GameObject& light = *w.scene().roots()[1];
+    runSteps(w, 5);
+    EXPECT_TRUE(stop.getComponent<ContactLog>()->counts.empty());
+    light.setPosition(Vec3(1.5f, 0, 0));
+    runSteps(w, 5);
+    EXPECT_EQ(stop.getComponent<ContactLog>()->count("enter:Kirmizi"), 1);
+    EXPECT_EQ(light.getComponent<ContactLog>()->count("enter:Durak"), 1);
+    light.setPosition(Vec3(2.5f, 0, 0));
+    runSteps(w, 5);
+    EXPECT_EQ(stop.getComponent<ContactLog>()->count("exit:Kirmizi"), 1);
+    EXPECT_EQ(light.getComponent<ContactLog>()->count("exit:Durak"), 1);
+}
+
 // Traffic cars are moved by their transforms: their bodies and triggers must meet
 // static trigger boxes and each other's triggers, but never their own parts.
 TEST(PhysicsTriggers, KinematicCarsMeetStaticTriggersAndEachOther) {
