@@ -295,9 +295,13 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    ++frame_;
     for (Camera* cam : cameras) {
         if (cam->renderToTexture) {
             auto& slot = targets_[keyOf(*cam)];
+            // Map pictures move slowly: a fresh one every other frame is enough.
+            const bool mapCamera = cam->mapOnly || cam->includeMapLayer;
+            if (slot && mapCamera && frame_ % 2 == 0) continue;
             if (!slot) slot = std::make_unique<Target>();
             slot->camera = cam;
             slot->target.ensure(std::max(1, cam->textureWidth), std::max(1, cam->textureHeight), 0,

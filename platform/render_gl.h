@@ -50,7 +50,7 @@ private:
     gl::RenderTarget screen_;
     MainView main_;
     size_t drawCalls_ = 0, culled_ = 0;
-    int rainStreaks_ = 0;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace cb

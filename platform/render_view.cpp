@@ -129,6 +129,7 @@ ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, flo
         b.mesh = item.mesh;
         b.material = item.material;
         b.models.push_back(item.model);
+        b.nearest = std::min(b.nearest, glm::length((item.bounds.min + item.bounds.max) * 0.5f - plan.eye));
     }
     for (auto& [key, batch] : batches) {
         switch (blendModeOf(*batch.material)) {
@@ -137,6 +138,9 @@ ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, flo
             case BlendMode::glow: plan.glow.push_back(std::move(batch)); break;
         }
     }
+    // Near batches first, so the depth test spares the pixels they cover.
+    std::sort(plan.opaque.begin(), plan.opaque.end(),
+              [](const DrawBatch& a, const DrawBatch& b) { return a.nearest < b.nearest; });
     return plan;
 }
 

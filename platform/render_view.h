@@ -48,6 +48,7 @@ struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     std::vector<Mat4> models;
+    float nearest = 1e30f;  // metres from the eye to the closest instance's centre
 };
 
 enum class BlendMode { opaque, blended, glow };
