@@ -128,16 +128,13 @@ void BulletWorld::layGroundAround(Vec3 position) {
 // Registration: cheap bookkeeping only; Bullet objects are built at the next sync.
 
 void BulletWorld::add(Collider& collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), &collider) != colliders_.end()) return;
-    colliders_.push_back(&collider);
+    if (!colliders_.insert(&collider).second) return;
     pending_.push_back(&collider);
     structureChanged_ = true;
 }
 
 void BulletWorld::remove(Collider& collider) {
-    auto it = std::find(colliders_.begin(), colliders_.end(), &collider);
-    if (it == colliders_.end()) return;
-    colliders_.erase(it);
+    if (colliders_.erase(&collider) == 0) return;
     std::erase(pending_, &collider);
     if (auto part = partIndex_.find(&collider); part != partIndex_.end()) {
         Body& b = *part->second;
@@ -153,7 +150,6 @@ void BulletWorld::remove(Collider& collider) {
 
 void BulletWorld::add(Rigidbody& rb) {
     if (bodyIndex_.count(&rb)) return;
-    rigidbodies_.push_back(&rb);
     structureChanged_ = true;
     auto body = std::make_unique<Body>();
     body->rb = &rb;
@@ -185,22 +181,18 @@ void BulletWorld::remove(Rigidbody& rb) {
     }
     forgetContactsOf(nullptr, b.body.get());
     detachBody(b);
-    std::erase(rigidbodies_, &rb);
     bodyIndex_.erase(found);
     std::erase_if(bodies_, [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
 }
 
 void BulletWorld::add(WheelCollider& wheel) {
-    if (std::find(wheelColliders_.begin(), wheelColliders_.end(), &wheel) != wheelColliders_.end()) return;
-    wheelColliders_.push_back(&wheel);
+    if (!wheelColliders_.insert(&wheel).second) return;
     structureChanged_ = true;
     if (Body* b = registeredBody(wheel)) b->dirty = true;
 }
 
 void BulletWorld::remove(WheelCollider& wheel) {
-    auto it = std::find(wheelColliders_.begin(), wheelColliders_.end(), &wheel);
-    if (it == wheelColliders_.end()) return;
-    wheelColliders_.erase(it);
+    if (wheelColliders_.erase(&wheel) == 0) return;
     for (auto& b : bodies_)
         if (std::find(b->wheels.begin(), b->wheels.end(), &wheel) != b->wheels.end()) {
             std::replace(b->wheels.begin(), b->wheels.end(), &wheel, static_cast<WheelCollider*>(nullptr));
@@ -311,7 +303,7 @@ void BulletWorld::buildBody(Body& b) {
     const btTransform toBody = frame.inverse();
     std::vector<BoxCollider*> triggers;
     for (BoxCollider* box : object.getComponentsInChildren<BoxCollider>()) {
-        if (std::find(colliders_.begin(), colliders_.end(), box) == colliders_.end()) continue;
+        if (!colliders_.count(box)) continue;
         if (box->attachedRigidbody() != &rb) continue;
         std::erase(pending_, static_cast<Collider*>(box));
         if (box->isTrigger) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/physics.h"
@@ -181,11 +182,11 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<btCollisionObject>> groundTiles_;
     Proxy groundProxy_;
 
-    // Registration order is kept so that hooks run in a reproducible order.
-    std::vector<Rigidbody*> rigidbodies_;
-    std::vector<Collider*> colliders_;
-    std::vector<WheelCollider*> wheelColliders_;
+    // Registered components (membership only; order comes from the lists below).
+    std::unordered_set<const Collider*> colliders_;
+    std::unordered_set<const WheelCollider*> wheelColliders_;
     std::vector<Collider*> pending_;  // registered colliders not yet placed
+    // In registration order, so that a run repeats exactly.
     std::vector<std::unique_ptr<Body>> bodies_;
     std::unordered_map<const Rigidbody*, Body*> bodyIndex_;
     std::vector<std::unique_ptr<Standalone>> standalones_;

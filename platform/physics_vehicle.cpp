@@ -74,9 +74,7 @@ void BulletWorld::buildVehicle(Body& b) {
     b.wheels.clear();
     if (b.kinematic) return;
     for (WheelCollider* wheel : b.rb->gameObject().getComponentsInChildren<WheelCollider>())
-        if (std::find(wheelColliders_.begin(), wheelColliders_.end(), wheel) != wheelColliders_.end() &&
-            wheel->attachedRigidbody() == b.rb)
-            b.wheels.push_back(wheel);
+        if (wheelColliders_.count(wheel) && wheel->attachedRigidbody() == b.rb) b.wheels.push_back(wheel);
     if (b.wheels.empty()) return;
     b.raycaster = std::make_unique<WheelRaycaster>(*world_, *b.body);
     btRaycastVehicle::btVehicleTuning tuning;
