@@ -51,7 +51,8 @@ constexpr float kTripTimeout = 3600;       // game seconds before giving up
 constexpr float kStuckTimeout = 90;        // game seconds without progress
 constexpr float kBoardingTimeout = 16;     // a walking passenger is removed after 15 s
 constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after the stop is armed
-constexpr float kBusHalfLength = 6;        // metres from the bus's centre to its nose (12 m models)
+constexpr float kBusHalfLength = 6;
+constexpr float kPatience = 25;            // game seconds held by standing traffic before going on        // metres from the bus's centre to its nose (12 m models)
 
 template <class T>
 T* findActive(Scene& scene) {
@@ -109,7 +110,7 @@ private:
     void prepareLegs();
     void drive(SimpleCarController& bus, Leg& leg);
     float limitForLights(const PathFollower& path, float speed) const;
-    float limitForTraffic(const PathFollower& path, Vec3 busPos) const;
+    float limitForTraffic(const PathFollower& path, Vec3 busPos);
     void pedals(float speed, float target, bool hold);
     void setAxis(float v) { engine_.input().setAxis("Horizontal", v); }
     bool atStopDone(SimpleCarController& bus, Leg& leg);
@@ -127,6 +128,14 @@ private:
     RoadGraph roads_;
     int routeIndex_ = -1;
     std::vector<Leg> legs_;
+    RefList<AracHareket> cars_;      // the whole car pool, on the road or not
+    struct RedBox {
+        Ref<TrafficLightController> group;
+        Ref<GameObject> box;
+    };
+    std::vector<RedBox> redBoxes_;  // every light group's red-light boxes
+    float blockedSince_ = -1;        // game time since standing traffic holds the bus
+    float ignoreStandingUntil_ = -1;
     size_t leg_ = 0;
     enum class LegState { driving, stopping, doorsOpening, waiting, doorsClosing };
     LegState legState_ = LegState::driving;
@@ -204,6 +213,11 @@ void Autopilot::prepareLegs() {
     DriveLimits limits;
     limits.wheelbase = model.wheelbase;
     limits.maxSteerDegrees = model.maxSteeringAngle;
+    for (Component* c : engine_.scene()->components()) {
+        if (auto* car = dynamic_cast<AracHareket*>(c)) cars_.push_back(car);
+        if (auto* group = dynamic_cast<TrafficLightController*>(c))
+            for (const Ref<GameObject>& box : group->kirmizibox) redBoxes_.push_back({group, box});
+    }
     Vec3 from = SimpleCarController::player->position();
     for (size_t i = 0; i < route.stops.size() && i < placements.size(); ++i) {
         const Vec3 to = placements[i].triggerCentre;
@@ -215,42 +229,88 @@ void Autopilot::prepareLegs() {
     }
 }
 
+// A red-light box ahead is a stop line: stop before it while it is on, and on
+// yellow too when there is room to stop comfortably (a player reads the lamps).
 float Autopilot::limitForLights(const PathFollower& path, float speed) const {
     if (options_.reckless) return 1e9f;
     float limit = 1e9f;
     const Vec3 bus = SimpleCarController::player->position();
-    for (TrafficLightController* group : engine_.scene()->findAll<TrafficLightController>())
-        for (const Ref<GameObject>& boxRef : group->kirmizibox) {
-            GameObject* box = boxRef.get();
-            if (!box || !box->activeInHierarchy() || flatDistance(box->position(), bus) > 90) continue;
-            // Where along the path the box sits, if it sits on it at all.
-            float best = 1e9f, along = 0;
-            for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2) {
-                const float d = flatDistance(path.pointAt(s), box->position());
-                if (d < best) best = d, along = s;
-            }
-            if (best > 5) continue;
-            const float gap = along - path.progress() - kBusHalfLength - 3;
-            // Too close to stop comfortably: the light turned red as we arrived.
-            if (gap < speed * speed / (2 * 3.0f) - 1 && gap > -kBusHalfLength) continue;
-            if (gap < -kBusHalfLength) continue;
-            limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
+    for (const RedBox& red : redBoxes_) {
+        GameObject* box = red.box.get();
+        TrafficLightController* group = red.group.get();
+        if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
+        const bool on = box->activeSelf();
+        if (!on && !group->sari) continue;
+        // Where along the path the box sits, if it sits on it at all.
+        float best = 1e9f, along = 0;
+        for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2) {
+            const float d = flatDistance(path.pointAt(s), box->position());
+            if (d < best) best = d, along = s;
         }
+        if (best > 5) continue;
+        const float gap = along - path.progress() - kBusHalfLength - 7;
+        if (gap < -1) continue;  // already at or in it
+        // On yellow, go on when stopping would need hard braking: the bus clears
+        // the box before it turns red.
+        if (!on && gap < speed * speed / (2 * 2.0f)) continue;
+        limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
+    }
     return limit;
 }
 
-float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) const {
+// Cars standing in our lane ahead, and moving cars whose next few seconds cross
+// the stretch of road the bus is about to drive over (junctions, merges). A car
+// beside or behind the bus waits for it by itself and is left alone.
+float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     if (options_.reckless) return 1e9f;
+    constexpr float kLook = 40;  // metres of our path checked
+    const Vec3 busForward = SimpleCarController::player->forward();
     float limit = 1e9f;
-    for (AracHareket* car : engine_.scene()->findAll<AracHareket>()) {
-        const Vec3 p = car->gameObject().position();
-        if (flatDistance(p, busPos) > 45) continue;
-        for (float s = path.progress(); s < path.progress() + 45 && s < path.length(); s += 2) {
-            if (flatDistance(path.pointAt(s), p) > 2.2f) continue;
-            const float gap = s - path.progress() - kBusHalfLength - 3;
-            limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap - 4)));
-            break;
+    bool blockedByStanding = false;
+    auto brakeFor = [&](float along) {
+        const float gap = along - path.progress() - kBusHalfLength - 2.5f;
+        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, gap - 3)));
+    };
+    for (const Ref<AracHareket>& ref : cars_) {
+        AracHareket* car = ref.get();
+        if (!car || !car->isActiveAndEnabled()) continue;
+        GameObject& g = car->gameObject();
+        const Vec3 p = g.position();
+        if (flatDistance(p, busPos) > 60) continue;
+        const float ahead = glm::dot(p - busPos, busForward);
+        const bool standing = !car->gidebilir || car->kazali;
+        if (standing) {
+            if (ahead < kBusHalfLength || ignoreStandingUntil_ > engine_.clock().time) continue;
+            for (float s = path.progress(); s < path.progress() + kLook && s < path.length(); s += 2)
+                if (flatDistance(path.pointAt(s), p) < 1.8f) {
+                    if (getenv("APDBG") && engine_.clock().frameCount % 600 == 0) std::fprintf(stderr, "   blocked by %s (%.1f %.1f) fwd (%.2f %.2f) go %d crashed %d\n", g.name().c_str(), p.x, p.z, g.forward().x, g.forward().z, car->gidebilir, car->kazali);
+                    brakeFor(s);
+                    blockedByStanding = true;
+                    break;
+                }
+            continue;
         }
+        if (ahead < -kBusHalfLength && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
+        const Vec3 step = g.forward() * (car->aracHizi * 0.5f);
+        bool conflict = false;
+        Vec3 future = p;
+        for (int i = 0; i <= 6 && !conflict; ++i, future += step)
+            for (float s = path.progress() + kBusHalfLength - 2; s < path.progress() + kLook && s < path.length(); s += 2)
+                if (flatDistance(path.pointAt(s), future) < 2.8f) {
+                    brakeFor(s);
+                    conflict = true;
+                    break;
+                }
+    }
+    // Traffic that never moves (a jam that waits for the bus, a car facing us in
+    // our lane) would hold the bus for ever: after a while the bus goes on, as an
+    // impatient driver would.
+    const float now = engine_.clock().time;
+    if (!blockedByStanding) blockedSince_ = -1;
+    else if (blockedSince_ < 0) blockedSince_ = now;
+    else if (now - blockedSince_ > kPatience) {
+        ignoreStandingUntil_ = now + 8;
+        blockedSince_ = -1;
     }
     return limit;
 }
@@ -292,6 +352,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
                 signalOffAt_ = -1;
             }
+            if (getenv("APDBG") && engine_.clock().frameCount % 600 == 0) std::fprintf(stderr, "  limits xte %.2f steer %.2f gas %d brake %d plan %.1f lights %.1f traffic %.1f\n", cmd.crossTrackError, cmd.steer, gas_, brake_, cmd.targetSpeed, limitForLights(leg.path, speed), limitForTraffic(leg.path, body.position()));
             setAxis(cmd.steer);
             const bool arrived = cmd.distanceToEnd < 1.0f;
             pedals(speed, arrived ? 0 : target, arrived);
@@ -351,6 +412,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
             break;
     }
     // Stuck detection: no progress along the path for a long time.
+    if (&leg != &legs_[std::min(leg_, legs_.size() - 1)]) return;  // this step moved on to the next leg
     if (leg.path.progress() > lastProgress_ + 1 || legState_ != LegState::driving) {
         lastProgress_ = leg.path.progress();
         lastProgressTime_ = now;
@@ -387,6 +449,17 @@ std::optional<int> Autopilot::drivingStep() {
         progress(*bus, false);
     }
     if (leg_ >= legs_.size()) return fail("ran out of legs before the finish");
+    static float lastKaza = 0;
+    if (getenv("APDBG") && OyunKurulum::oyunscp->kaza != lastKaza) {
+        lastKaza = OyunKurulum::oyunscp->kaza;
+        const Vec3 b = bus->gameObject().position(), f = bus->gameObject().forward();
+        std::fprintf(stderr, "CRASH t %.1f bus (%.1f %.1f) fwd (%.2f %.2f) v %.1f\n", engine_.clock().time, b.x, b.z, f.x, f.z, glm::length(bus->rg->velocity()));
+        for (const Ref<AracHareket>& r : cars_) { AracHareket* car = r.get(); if (!car) continue;
+            const Vec3 p = car->gameObject().position(), cf = car->gameObject().forward();
+            if (flatDistance(p, b) < 40) std::fprintf(stderr, "   car %s (%.1f %.1f) fwd (%.2f %.2f) go %d crashed %d active %d\n", car->gameObject().name().c_str(), p.x, p.z, cf.x, cf.z, car->gidebilir, car->kazali, car->isActiveAndEnabled());
+        }
+        for (GameObject* o : engine_.scene()->findWithTag("Arac")) { const Vec3 p = o->position(); if (flatDistance(p, b) < 40) std::fprintf(stderr, "   tagged %s (%.1f %.1f)\n", o->name().c_str(), p.x, p.z); }
+    }
     drive(*bus, legs_[leg_]);
     if (!failure_.empty()) return fail(failure_);
     return std::nullopt;
@@ -464,6 +537,13 @@ int Autopilot::run() {
             default: break;
         }
         if (exit) return *exit;
+        if (getenv("APDBG") && engine_.clock().frameCount % (getenv("APDBGF") ? 60 : 600) == 0) {
+            std::fprintf(stderr, "scene %d phase %d t %.1f", scene->buildIndex(), int(phase_), engine_.clock().time);
+            if (SimpleCarController::player) { auto p = SimpleCarController::player->position(); auto* b = SimpleCarController::player->getComponent<SimpleCarController>();
+                std::fprintf(stderr, " bus (%.1f %.1f %.1f) v %.2f leg %zu state %d", p.x, p.y, p.z, b && b->rg ? glm::length(b->rg->velocity()) : -1.f, leg_, int(legState_));
+                if (leg_ < legs_.size()) std::fprintf(stderr, " prog %.1f/%.1f", legs_[leg_].path.progress(), legs_[leg_].path.length()); }
+            std::fprintf(stderr, "\n");
+        }
         if (engine_.clock().time > kTripTimeout) return fail("the trip took longer than an hour of game time");
         frame();
         if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)

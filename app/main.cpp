@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         std::fputs("citybus: --screenshot needs a window; drop --headless\n", stderr);
         return kUsageError;
     }
-    if (options.headless && options.script.empty()) {
+    if (options.headless && options.script.empty() && !options.autopilot) {
         std::fputs("citybus: --headless runs a script: citybus --headless --script FILE\n", stderr);
         return kUsageError;
     }
