@@ -172,7 +172,7 @@ void BulletWorld::remove(Rigidbody& rb) {
         pending_.push_back(part);
     }
     std::vector<Collider*> riding;
-    for (auto& s : standalones_)
+    for (Standalone* s : riders_)
         if (s->proxy.body == &b) riding.push_back(s->proxy.collider);
     for (Collider* c : riding) {
         forgetContactsOf(c, standaloneIndex_[c]->object.get());
@@ -332,14 +332,16 @@ void BulletWorld::buildBody(Body& b) {
         b.compound->calculateLocalInertia(mass, inertia);
     }
 
+    b.motion.reset();
+    if (b.kinematic) b.motion = std::make_unique<FollowTransform>(object, rb.centerOfMass, frame);
     if (!b.body) {
-        if (b.kinematic) b.motion = std::make_unique<FollowTransform>(object, rb.centerOfMass, frame);
         btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
         info.m_friction = 0.5f;
         info.m_restitution = 0;
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.proxy);
     } else {
+        b.body->setMotionState(b.motion.get());
         b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
         b.body->updateInertiaTensor();
@@ -401,8 +403,7 @@ void BulletWorld::followBody(Body& b, float) {
         world_->updateSingleAabb(b.body.get());
         b.version = object.transformVersion();
         rb.teleported_ = false;
-        rb.velocityDirty_ = false;
-        rb.velocity_ = rb.angularVelocity_ = Vec3(0);
+        if (!rb.velocityDirty_) rb.velocity_ = rb.angularVelocity_ = Vec3(0);
     }
     if (rb.velocityDirty_) {
         b.body->setLinearVelocity(toBt(rb.velocity_));

@@ -44,6 +44,35 @@ TEST(PhysicsWorld, WritingTheTransformTeleportsAndClearsVelocity) {
     EXPECT_NEAR(rb->velocity().y, -9.81f * kStep, 1e-3f);
 }
 
+TEST(PhysicsWorld, TeleportThenVelocityStartsThereAtThatVelocity) {
+    EngineWithScene w([](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 50, 0)); });
+    Rigidbody* rb = w.scene().findFirst<Rigidbody>();
+    rb->setVelocity(Vec3(0, 0, -3));
+    runSteps(w, 10);
+    rb->teleport(Vec3(5, 10, 0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(rb->velocity(), Vec3(0));
+    rb->setVelocity(Vec3(2, 0, 0));
+    runSteps(w, 1);
+    EXPECT_NEAR(rb->gameObject().position().x, 5 + 2 * kStep, 1e-4f);
+    EXPECT_NEAR(rb->gameObject().position().z, 0.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-4f);
+}
+
+TEST(PhysicsWorld, SwitchingToKinematicFollowsTheTransform) {
+    EngineWithScene w([](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 5, 0), true); });
+    Rigidbody* rb = w.scene().findFirst<Rigidbody>();
+    runSteps(w, 5);
+    rb->isKinematic = true;
+    runSteps(w, 1);
+    for (int i = 1; i <= 10; ++i) {
+        rb->gameObject().setPosition(Vec3(0.1f * float(i), 5, 0));
+        runSteps(w, 1);
+    }
+    EXPECT_NEAR(rb->gameObject().position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(rb->gameObject().position().y, 5.0f, 1e-5f);  // no gravity on a kinematic body
+    EXPECT_NEAR(rb->velocity().x, 0.1f / kStep, 1e-2f);        // the speed of its moves
+}
+
 TEST(PhysicsWorld, TimeScaleZeroFreezesBodies) {
     EngineWithScene w([](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 50, 0), true); });
     Rigidbody* rb = w.scene().findFirst<Rigidbody>();
