@@ -4,6 +4,7 @@
 
 #include "bus/steering_axis.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
 
 namespace cb {
 
@@ -39,6 +40,8 @@ void SteeringWheelControl::update() {
     const float rate = held ? followRate : returnRate;
     value = stepSteeringAxis(engine().input(), value, goal, rate, engine().clock().unscaledDeltaTime);
     wheelAngle = value * maxWheelAngle;
+    // The drawn wheel turns with it (the UI turns an element clockwise for a negative z).
+    gameObject().setLocalEulerAngles(Vec3(0, 0, -wheelAngle));
 }
 
 }  // namespace cb

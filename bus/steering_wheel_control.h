@@ -5,7 +5,8 @@
 // Window interface: while the pointer holds the wheel, call the operation
 // "dragTo" with the pointer's x offset from the wheel's centre in reference
 // pixels (negative = left); call "releaseWheel" when the pointer lets go.
-// `wheelAngle` (degrees, positive = clockwise) is what the drawn wheel shows.
+// `wheelAngle` (degrees, positive = clockwise) is what the drawn wheel shows; the
+// control turns its own object by it, so a UI element on that object turns too.
 #pragma once
 
 #include "platform/component.h"

@@ -317,7 +317,7 @@ void BusBuilder::wheels() {
 void BusBuilder::interior() {
     Material& seatMat = paint("bus.seat", {0.15f, 0.25f, 0.55f, 1});
     Material& dashMat = paint("bus.dash", {0.12f, 0.12f, 0.13f, 1});
-    Material& needleMat = paint("bus.needle", {1, 0.3f, 0.1f, 1});
+    Material& markMat = paint("bus.wheelMark", {1, 0.3f, 0.1f, 1});
     GameObject& cabin = child(*root_, "Cabin", Vec3(0));
     box(cabin, paint("bus.floor", {0.3f, 0.3f, 0.32f, 1}), Vec3(0, kFloorHeight + 0.02f, 0),
         Vec3(model_.width - 0.1f, 0.02f, model_.length - 0.2f), "floor");
@@ -332,30 +332,15 @@ void BusBuilder::interior() {
         box(anchor, seatMat, Vec3(0, 0.3f, -0.2f), Vec3(0.42f, 0.6f, 0.06f), "back");
         bus_->koltuklar.push_back(&anchor);
     }
-    // Dashboard with the steering wheel and two dials in front of the driver (left).
+    // Dashboard with the steering wheel in front of the driver (left); the
+    // instruments are on the HUD.
     const Vec3 driver(-0.55f, kDriverEyeHeight, f_.front - 1.0f);
     box(cabin, dashMat, Vec3(-0.2f, 1.12f, f_.front - 0.4f), Vec3(model_.width - 0.3f, 0.3f, 0.6f), "dash");
     GameObject& column = child(cabin, "SteeringColumn", Vec3(driver.x, 1.32f, driver.z + 0.3f), Vec3(-60, 0, 0));
     GameObject& wheel = child(column, "Direksiyon", Vec3(0));
     addShape(scene_, wheel, unitCylinder(assets_), dashMat, Vec3(0), Vec3(0.48f, 0.03f, 0.48f), Vec3(0), "rim");
-    box(wheel, needleMat, Vec3(0, 0.02f, 0.15f), Vec3(0.04f, 0.01f, 0.12f), "mark");
+    box(wheel, markMat, Vec3(0, 0.02f, 0.15f), Vec3(0.04f, 0.01f, 0.12f), "mark");
     bus_->Direksiyon = &wheel;
-    auto dial = [&](const char* name, float x, float restDegrees) {
-        GameObject& face = child(cabin, std::string(name) + "Face", Vec3(driver.x + x, 1.36f, f_.front - 0.45f),
-                                 Vec3(-30, 0, 0));
-        addShape(scene_, face, unitCylinder(assets_), paint("bus.dial", {0.9f, 0.9f, 0.85f, 1}), Vec3(0, 0, 0.01f),
-                 Vec3(0.16f, 0.01f, 0.16f), Vec3(-90, 0, 0), "face");
-        GameObject& needle = child(face, name, Vec3(0));
-        // The needle points down-left at its operation's rest angle: `restDegrees`
-        // is that angle clockwise from straight up, before the rest turn is applied.
-        const float a = restDegrees * kDegToRad;
-        box(needle, needleMat, Vec3(0.035f * std::sin(a), 0.035f * std::cos(a), -0.005f), Vec3(0.006f, 0.07f, 0.004f))
-            .gameObject()
-            .setLocalEulerAngles(Vec3(0, 0, -restDegrees));
-        return &needle;
-    };
-    bus_->ibre = dial("ibre", -0.12f, 165);   // rests at -60 degrees: down-left
-    bus_->ibre2 = dial("ibre2", 0.12f, 225);  // rests at 0 degrees: down-left
     GameObject& wiper = child(*root_, "Silecek", Vec3(-0.9f, kWindowBottom + 0.05f, f_.front + 0.05f));
     box(wiper, dashMat, Vec3(0.45f, 0, 0), Vec3(0.9f, 0.025f, 0.02f), "arm");
     wiper.addComponent<WiperAnimator>().sweep = 100;

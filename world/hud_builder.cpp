@@ -1,5 +1,6 @@
 #include "world/hud_builder.h"
 
+#include <cmath>
 #include <string>
 
 #include "bus/bus_hud.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr Color kButtonColor{0.1f, 0.1f, 0.12f, 0.7f};
 constexpr Color kPedalColor{0.2f, 0.2f, 0.22f, 0.85f};
+// The needles' bars point here (degrees clockwise from up) before the bus turns
+// them: the speed needle's rest turn is -60, so both rest pointing down-left.
+constexpr float kSpeedNeedleRest = 165;
+constexpr float kSecondNeedleRest = 225;
 
 class Hud {
 public:
@@ -115,6 +120,26 @@ void lookButtons(Hud& hud, GameObject& root) {
     }
 }
 
+// A round instrument: a dark panel the needles and ticks sit on.
+GameObject& dial(Hud& hud, GameObject& parent, const char* name, UiRect rect) {
+    return hud.panel(name, parent, rect, {0.05f, 0.05f, 0.06f, 0.7f}).gameObject();
+}
+
+// A needle turning about its dial's centre. The UI turns an element about its own
+// centre by its object's z angle, so the needle object is a clear square over the
+// whole dial and the visible bar is its child, pointing `restClockwise` degrees
+// clockwise from straight up while the object's angle is 0.
+GameObject& needle(Hud& hud, GameObject& dialObject, const char* name, float dialSize, float restClockwise,
+                   Color color) {
+    GameObject& pivot = hud.panel(name, dialObject, {0, 0, dialSize, dialSize}, {0, 0, 0, 0}).gameObject();
+    const float length = dialSize * 0.4f, half = dialSize / 2, a = restClockwise * kDegToRad;
+    const glm::vec2 centre = glm::vec2(half) + length / 2 * glm::vec2(std::sin(a), -std::cos(a));
+    GameObject& bar = hud.panel(std::string(name) + "Bar", pivot, {centre.x - 3, centre.y - length / 2, 6, length}, color)
+                          .gameObject();
+    bar.setLocalEulerAngles(Vec3(0, 0, -restClockwise));
+    return pivot;
+}
+
 void driving(Hud& hud, GameObject& root) {
     SimpleCarController& bus = hud.bus();
     BusHud& controls = hud.controls();
@@ -125,15 +150,29 @@ void driving(Hud& hud, GameObject& root) {
     controls.gearButton = &gear;
     bus.vitesText = &hud.label("GearText", gear.gameObject(), {0, 0, 90, 90}, "D", 44);
     controls.hornButton = &hud.hold("HornButton", root, {290, 620, 110, 80}, "HORN", bus, "KornaBas", "KornaCek");
-    Panel& dial = hud.panel("Speedometer", root, {540, 610, 200, 100}, {0, 0, 0, 0.55f});
-    bus.hiztext = &hud.label("SpeedText", dial.gameObject(), {0, 0, 200, 100}, "0 kmh", 36);
+    GameObject& speedometer = dial(hud, root, "Speedometer", {555, 530, 180, 180});
+    bus.ibre = &needle(hud, speedometer, "ibre", 180, kSpeedNeedleRest, {1, 0.35f, 0.1f, 1});
+    for (int readout = 0; readout <= 160; readout += 40) {
+        // The needle's angle for a read-out h (5 x m/s) is its rest plus 4.2 x h / 5.
+        const float at = (kSpeedNeedleRest + 60 + 4.2f * float(readout) / 5) * kDegToRad;
+        const glm::vec2 c = glm::vec2(90, 90) + 66.0f * glm::vec2(std::sin(at), -std::cos(at));
+        hud.label("Tick" + std::to_string(readout), speedometer, {c.x - 20, c.y - 10, 40, 20}, std::to_string(readout),
+                  15);
+    }
+    // The needles sweep the dial's left half; the read-out sits in the right half.
+    bus.hiztext = &hud.label("SpeedText", speedometer, {88, 112, 88, 36}, "0 kmh", 24);
+    GameObject& second = dial(hud, root, "Dial2", {750, 610, 100, 100});
+    bus.ibre2 = &needle(hud, second, "ibre2", 100, kSecondNeedleRest, {1, 1, 1, 1});
 }
 
 void steering(Hud& hud, GameObject& root) {
     SimpleCarController& bus = hud.bus();
     Panel& wheel = hud.panel("YonDireksiyon", root, {30, 470, 230, 230}, {0.05f, 0.05f, 0.05f, 0.55f});
     hud.controls().steeringWheel = &wheel.gameObject().addComponent<SteeringWheelControl>();
-    hud.label("WheelText", wheel.gameObject(), {0, 95, 230, 40}, "STEER", 22);
+    hud.panel("WheelRim", wheel.gameObject(), {15, 15, 200, 200}, {0.3f, 0.3f, 0.32f, 0.8f});
+    hud.panel("WheelSpoke", wheel.gameObject(), {20, 103, 190, 24}, {0.12f, 0.12f, 0.13f, 0.95f});
+    hud.panel("WheelColumn", wheel.gameObject(), {103, 115, 24, 95}, {0.12f, 0.12f, 0.13f, 0.95f});
+    hud.panel("WheelMark", wheel.gameObject(), {107, 15, 16, 26}, {1, 0.35f, 0.1f, 1});
     bus.YonDireksiyon = &wheel.gameObject();
     // The arrow panel stays hidden unless the player chose arrow steering.
     GameObject& arrows = hud.object("OkKontrol", root);
