@@ -60,21 +60,20 @@ GameObject& Scene::copySubtree(const GameObject& source, GameObject* parent, Rem
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
-    Remap remap;
-    std::vector<GameObject*> created;
-    GameObject& root = copySubtree(original, parent, remap, created);
-    EachField each([](void* m, std::string_view, Node& n) { n.remap(*static_cast<Remap*>(m)); }, &remap);
-    for (GameObject* g : created)
-        for (auto& c : g->components_) c->inspect(each);
-    if (live_ && (!parent || parent->activeInHierarchy_)) onActivated(root);
-    return root;
+    return instantiatePosed(original, parent, nullptr);
 }
 
 GameObject& Scene::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    const Pose pose{position, rotation};
+    return instantiatePosed(original, parent, &pose);
+}
+
+GameObject& Scene::instantiatePosed(const GameObject& original, GameObject* parent, const Pose* pose) {
     Remap remap;
     std::vector<GameObject*> created;
     GameObject& root = copySubtree(original, parent, remap, created);
-    root.setPositionAndRotation(position, rotation);
+    // The pose is in place before any hook of the copy runs.
+    if (pose) root.setPositionAndRotation(pose->position, pose->rotation);
     EachField each([](void* m, std::string_view, Node& n) { n.remap(*static_cast<Remap*>(m)); }, &remap);
     for (GameObject* g : created)
         for (auto& c : g->components_) c->inspect(each);

@@ -83,6 +83,11 @@ public:
 private:
     friend class GameObject;
     GameObject& newObject(std::string name, GameObject* parent, bool asTemplate);
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    GameObject& instantiatePosed(const GameObject& original, GameObject* parent, const Pose* pose);
     GameObject& copySubtree(const GameObject& source, GameObject* parent, Remap& remap,
                             std::vector<GameObject*>& created);
     void enable(Component& component);
