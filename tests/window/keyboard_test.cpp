@@ -1,7 +1,8 @@
 // Playing by keyboard alone: the driving keys act on the live bus as its buttons
 // do, steering ramps instead of jumping, and a whole trip (menu, choices,
 // loading, driving, doors, finish, back to the menu) is reachable with Tab,
-// Return, the arrows and the driving keys.
+// Return, the arrows and the driving keys. A gamepad feeds the same axis and
+// presses the same buttons.
 #include "platform/engine.h"
 #include "platform/input_sdl.h"
 #include "platform/physics.h"
@@ -26,6 +27,22 @@ struct KeyboardPlay : ::testing::Test {
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = k;
         input.handleEvent(e, engine, true);
+    }
+    void padAxis(SDL_GameControllerAxis axis, float share) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = Uint8(axis);
+        e.caxis.value = Sint16(share * 32767);
+        input.handleEvent(e, engine, true);
+    }
+    void padButton(SDL_GameControllerButton button) {
+        SDL_Event e{};
+        e.cbutton.button = Uint8(button);
+        for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+            e.type = type;
+            input.handleEvent(e, engine, true);
+        }
+        frames(1);
     }
     void tapKey(SDL_Keycode k) {
         key(k, true);
@@ -108,6 +125,38 @@ TEST_F(KeyboardPlay, DrivingKeysActOnTheLiveBus) {
     key(SDLK_ESCAPE, true);
     frames(1);
     EXPECT_TRUE(engine.input().keyDown(Key::Escape)) << "Escape is the back key";
+}
+
+TEST_F(KeyboardPlay, GamepadSteersThroughADeadZoneAndPressesTheSameButtons) {
+    engine.loadScene(kFixtureTestGround);
+    frames(5);
+    Component& bus = component("SimpleCarController");
+    struct Case {
+        float stick, axis;
+    };
+    for (const Case& c : {Case{0.1f, 0}, Case{-0.1f, 0}, Case{1, 1}, Case{-0.575f, -0.5f}}) {
+        padAxis(SDL_CONTROLLER_AXIS_LEFTX, c.stick);
+        frames(1);
+        EXPECT_NEAR(engine.input().axis("Horizontal"), c.axis, 1e-3) << "stick " << c.stick;
+    }
+    padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    frames(1);
+    EXPECT_FLOAT_EQ(engine.input().axis("Horizontal"), 0.0f);
+
+    // Triggers are pedals with a gap between pressing (past half) and letting go (under 0.3).
+    padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.8f);
+    frames(60);
+    padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.4f);
+    frames(60);
+    const float held = std::stof(print(bus, "hiz"));
+    EXPECT_GT(held, 0);
+    padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.1f);
+    padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f);
+    frames(240);
+    EXPECT_LT(std::stof(print(bus, "hiz")), held);
+    padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    padButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(print(bus, "kapilar"), "true") << "A presses the door button";
 }
 
 TEST_F(KeyboardPlay, AWholeTripByKeyboard) {
