@@ -42,7 +42,8 @@ public:
           window_(windowConfig(options)),
           font_(findFonts()),
           ui_(window_, font_),
-          audio_(makeNullAudio()) {
+          // Screenshot runs are pictures: no sound device is opened for them.
+          audio_(options.screenshot.empty() ? makeSdlAudio() : makeNullAudio()) {
         ui_.setHelp(controlsHelp());
     }
 
