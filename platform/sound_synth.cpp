@@ -126,26 +126,29 @@ Samples hornTones(float seconds, std::initializer_list<float> frequencies, float
     return s;
 }
 
-// A six-cylinder diesel: 48 firings a second at pitch 1 (idle at the bus's 0.5),
-// each a decaying knock with some combustion noise, uneven from cylinder to
+// A six-cylinder diesel: 48 firings a second at pitch 1 (24 at the bus's idle
+// pitch of 0.5). Each firing is a low knock, a short metallic clatter (the
+// diesel's tick) and some combustion noise, a little uneven from cylinder to
 // cylinder, over a low rumble of the engine cycle. One second long.
 Samples dieselEngine() {
     constexpr float kFirings = 48;  // Hz
     constexpr std::array<float, 6> kCylinder = {1.0f, 0.82f, 0.93f, 0.78f, 0.9f, 0.86f};
     Samples s = silence(1.0f);
     const Samples grit = filteredNoise(s.size(), 7, {Biquad::bandpass(700, 0.8f)}, true);
+    const Samples clatter = filteredNoise(s.size(), 13, {Biquad::bandpass(2200, 1.5f)}, true);
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = timeOf(i);
         const float cycles = t * kFirings;
         const float phase = cycles - std::floor(cycles);
         const float amp = kCylinder[size_t(cycles) % kCylinder.size()];
-        const float knock = std::exp(-phase * 6) * (0.6f * std::sin(kTwoPi * phase * 3) + 0.25f * std::sin(kTwoPi * phase * 7));
-        const float combustion = grit[i] * std::exp(-phase * 10) * 0.5f;
+        const float knock = std::exp(-phase * 5) * (0.6f * std::sin(kTwoPi * phase * 3) + 0.3f * std::sin(kTwoPi * phase * 5));
+        const float tick = clatter[i] * std::exp(-phase * 25) * 0.6f;
+        const float combustion = grit[i] * std::exp(-phase * 10) * 0.4f;
         const float rumble = 0.18f * std::sin(kTwoPi * 8 * t) + 0.22f * std::sin(kTwoPi * 24 * t + 0.7f);
         const float whine = 0.015f * std::sin(kTwoPi * 1200 * t);
-        s[i] = amp * (knock + combustion) + rumble + whine;
+        s[i] = amp * (knock + tick + combustion) + rumble + whine;
     }
-    s = ringFiltered(s, Biquad::lowpass(1600));
+    s = ringFiltered(s, Biquad::lowpass(4500));
     normalize(s, 0.7f);
     return s;
 }

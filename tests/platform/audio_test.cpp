@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/audio.h"
 #include "platform/audio_mixer.h"
@@ -158,6 +159,39 @@ TEST(SoundSynth, ClipsAreCachedAudibleAndLoopsRunOnSeamlessly) {
             // Round the seam the wave moves no more than it does anywhere inside.
             EXPECT_LE(std::abs(clip.samples.front() - clip.samples.back()), largestStep * 1.01f);
         }
+    }
+}
+
+// Power of one frequency in the clip (Goertzel), per sample.
+double powerAt(const AudioClip& clip, float hz) {
+    const double w = 2 * std::numbers::pi * hz / clip.sampleRate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (float x : clip.samples) {
+        const double s0 = x + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(clip.samples.size());
+}
+
+// A rough check that each clip is made of what it should be: horns of their notes,
+// hisses of high noise, the engine of low knocks.
+TEST(SoundSynth, ClipsCarryTheirCharacteristicFrequencies) {
+    struct Case {
+        Sound sound;
+        float strong;  // Hz
+        float weak;    // Hz, at least ten times weaker
+    };
+    const Case cases[] = {
+        {Sound::BusHorn, 310, 350},     {Sound::BusHorn, 392, 350},   {Sound::CarHorn, 440, 500},
+        {Sound::CarHorn, 554, 500},     {Sound::AirBrake, 4200, 200}, {Sound::DieselEngine, 144, 6000},
+        {Sound::Indicator, 2400, 5000}, {Sound::Rain, 2000, 60},
+    };
+    EngineWithScene w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(soundName(c.sound));
+        const AudioClip& clip = soundClip(w.engine.assets(), c.sound);
+        EXPECT_GT(powerAt(clip, c.strong), 10 * powerAt(clip, c.weak));
     }
 }
 
