@@ -32,6 +32,7 @@ constexpr float kTrafficWaypointStep = 10;  // metres between waypoints on strai
 constexpr float kSpawnerSpacing = 150;      // metres between spawners along a loop
 constexpr float kMinLoopLength = 150;       // metres of lane: shorter stretches get no loop
 constexpr float kMaxLoopLength = 2000;      // metres of lane per loop
+constexpr float kHeadOnReach = 3;           // metres: oncoming traffic this close to a bus lane meets it
 constexpr int kGroupCount = 10;
 
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
@@ -435,8 +436,22 @@ private:
         return best;
     }
 
+    // Does traffic heading this way at this point meet a bus lane head-on? The
+    // left lane of one carriageway can lie on another route's kerb lane where
+    // roads converge; cars and buses would stand nose to nose there for ever.
+    bool againstBusLane(Vec3 p, float heading) const {
+        const int cx = int(std::floor(p.x / kCell)), cz = int(std::floor(p.z / kCell));
+        for (int x = cx - 1; x <= cx + 1; ++x)
+            for (int z = cz - 1; z <= cz + 1; ++z)
+                if (auto it = busLanes_.find({x, z}); it != busLanes_.end())
+                    for (const LanePoint& l : it->second)
+                        if (planar(l.position, p) < kHeadOnReach && std::abs(headingDelta(l.heading, heading)) > 120) return true;
+        return false;
+    }
+
     void addLoop(const std::vector<int>& chain) {
         std::vector<Vec3> forward, backward;
+        std::vector<bool> blocked;
         float length = 0;
         for (int id : chain) length += roads().edges()[size_t(id)].length;
         if (length < kMinLoopLength) return;
@@ -452,13 +467,32 @@ private:
                 const bool last = id == chain.back() && i + 1 == samples.size();
                 if (sinceLast < kTrafficWaypointStep && samples[i].curvature == 0 && !last) continue;
                 sinceLast = 0;
+                const Vec3 back = toVec(samples[i].pose) + groundLeft(samples[i].pose.heading) * kLaneWidth;
                 forward.push_back(toVec(samples[i].pose));
-                backward.push_back(toVec(samples[i].pose) + groundLeft(samples[i].pose.heading) * kLaneWidth);
+                backward.push_back(back);
+                blocked.push_back(againstBusLane(back, samples[i].pose.heading + 180) ||
+                                  againstBusLane(forward.back(), samples[i].pose.heading));
             }
         }
+        // One loop per stretch where neither way meets a bus lane head-on (another
+        // route's lane can run the other way over a shallow crossing).
+        size_t a = 0;
+        while (a < forward.size()) {
+            while (a < forward.size() && blocked[a]) ++a;
+            size_t b = a;
+            while (b + 1 < forward.size() && !blocked[b + 1]) ++b;
+            if (a < forward.size()) emitLoop(forward, backward, a, b, users);
+            a = b + 1;
+        }
+    }
+
+    void emitLoop(const std::vector<Vec3>& forward, const std::vector<Vec3>& backward, size_t a, size_t b, const std::set<int>& users) {
+        float length = 0;
+        for (size_t i = a + 1; i <= b; ++i) length += planar(forward[i], forward[i - 1]);
+        if (length < kMinLoopLength) return;
         TrafficLoop loop;
-        loop.waypoints = forward;
-        loop.waypoints.insert(loop.waypoints.end(), backward.rbegin(), backward.rend());
+        loop.waypoints.assign(forward.begin() + long(a), forward.begin() + long(b) + 1);
+        for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(backward[i]);
         float walked = kSpawnerSpacing / 2;
         for (size_t i = 1; i < loop.waypoints.size(); ++i) {
             walked += planar(loop.waypoints[i], loop.waypoints[i - 1]);
@@ -473,6 +507,9 @@ private:
 
     // Each stretch of lane gets one loop, in the first route that drives it.
     void placeTraffic() {
+        for (size_t r = 0; r < roads().routeCount(); ++r)
+            for (const LanePoint& p : roads().routePath(int(r)))
+                busLanes_[{int(std::floor(p.position.x / kCell)), int(std::floor(p.position.z / kCell))}].push_back(p);
         std::vector<bool> claimed(roads().edges().size(), false);
         for (size_t r = 0; r < roads().routeCount(); ++r) {
             std::vector<int> chain;
@@ -500,6 +537,7 @@ private:
     RectGrid occupied_;
     std::vector<KerbPiece> bays_;
     std::vector<GroundPose> bayPoses_;
+    std::map<std::pair<int, int>, std::vector<LanePoint>> busLanes_;
 };
 
 }  // namespace
