@@ -107,8 +107,10 @@ UiLayer::~UiLayer() {
 bool UiLayer::wantsKeyboard() const { return ImGui::GetIO().WantCaptureKeyboard || openList_; }
 
 void UiLayer::releaseAll() {
-    for (auto& [id, p] : pointers_)
+    for (auto& [id, p] : pointers_) {
         if (Button* b = p.button.get()) b->release();
+        if (Slider* s = p.slider.get()) s->held = false;
+    }
     pointers_.clear();
     openList_ = nullptr;
 }
@@ -141,6 +143,7 @@ void UiLayer::pointerDown(int64_t id, Vec2 p, Engine& engine) {
     if (auto* b = dynamic_cast<Button*>(hit); b && b->press()) ptr.button = b;
     if (auto* s = dynamic_cast<Slider*>(hit); s && s->interactable) {
         ptr.slider = s;
+        s->held = true;
         slideTo(*s, p);
     }
     if (auto* l = dynamic_cast<ListBox*>(hit); l && l->interactable) openList_ = l;
@@ -157,6 +160,8 @@ void UiLayer::pointerUp(int64_t id, Vec2 p) {
     if (it == pointers_.end()) return;
     const Pointer ptr = it->second;
     pointers_.erase(it);
+    if (Slider* s = ptr.slider.get()) s->held = false;
+    if (Slider* s = ptr.slider.get()) s->held = false;
     if (Button* b = ptr.button.get()) {
         b->release();
         // A click needs the release over the same button, as on a phone.

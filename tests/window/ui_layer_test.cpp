@@ -129,7 +129,9 @@ TEST_F(PointerFixture, NonInteractableButtonsAndSliders) {
     mouse(SDL_MOUSEBUTTONUP, 150, 150);
     EXPECT_EQ(t.pressed + t.released + t.clicked, 0);
     mouse(SDL_MOUSEBUTTONDOWN, 350, 420);  // the middle of the track
+    EXPECT_TRUE(slider.held) << "a dragged slider says so (the steering wheel springs back on release)";
     mouse(SDL_MOUSEBUTTONUP, 350, 420);
+    EXPECT_FALSE(slider.held);
     EXPECT_NEAR(slider.value, 375, 1);
     EXPECT_NEAR(t.slid, 375, 1);
 }
