@@ -14,6 +14,11 @@
 // collide with each other or with static colliders); they give one enter per
 // pair of receivers, then a stay per step.
 //
+// Colliders without a Rigidbody above them are static. They may be moved by hand,
+// but a world re-checks its static colliders a slice per step (a city has
+// thousands), so the move takes effect within a few steps: give a collider that
+// moves a kinematic Rigidbody.
+//
 // Units: metres, kilograms, seconds, newtons, newton-metres; angles in degrees.
 #pragma once
 

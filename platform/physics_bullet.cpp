@@ -510,10 +510,19 @@ void BulletWorld::refreshStandalone(Standalone& s) {
     }
 }
 
+void BulletWorld::syncHoldingHooks(float dt) {
+    holdHooks_ = true;
+    sync(dt);
+    if (!pending_.empty()) sync(dt);  // colliders that moved into a body in the first pass
+    holdHooks_ = false;
+    std::vector<TriggerEvent> held;
+    held.swap(heldEvents_);
+    deliver(held);
+}
+
 void BulletWorld::step(float dt) {
     if (dt <= 0) return;
-    sync(dt);
-    if (!pending_.empty()) sync(dt);  // colliders that moved into a body this step
+    syncHoldingHooks(dt);
     world_->stepSimulation(dt, 0, dt);
     for (auto& b : bodies_) writeBack(*b, dt);
     reportContacts();
@@ -564,8 +573,7 @@ BulletWorld::RayHit BulletWorld::nearestRayHit(const btVector3& from, const btVe
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-6f) return false;
-    if (structureChanged_) sync(0);
-    if (structureChanged_) sync(0);
+    if (structureChanged_) syncHoldingHooks(0);
     const Vec3 dir = glm::normalize(direction);
     const RayHit nearest = nearestRayHit(toBt(origin), toBt(origin + dir * maxDistance));
     if (!nearest.collider) return false;

@@ -156,6 +156,11 @@ public:
     using PairKey = std::pair<uint64_t, uint64_t>;  // stable ids, smaller first
     // Sorted by key, one entry per key (plain sorted vectors: rebuilt every step).
     using Touches = std::vector<std::pair<PairKey, Touch>>;
+    struct TriggerEvent {
+        enum class Phase { Exit, Enter, Stay } phase;
+        Ref<GameObject> receiver;
+        Ref<Collider> other;
+    };
 
 private:
     void reportContacts();
@@ -165,6 +170,12 @@ private:
     void applyTriggers(Touches next, bool withStay);
     void forgetContactsOf(const Collider* collider, const btCollisionObject* object);
     void deliverCollisions(const Touches& next);
+    void deliver(const std::vector<TriggerEvent>& events);
+    // Builds what is pending; exits that a rebuild causes are heard afterwards, so
+    // that no hook runs while the world is half rebuilt.
+    void syncHoldingHooks(float dt);
+    bool holdHooks_ = false;
+    std::vector<TriggerEvent> heldEvents_;
 
     Scene& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -41,13 +41,7 @@ Vec3 velocityOf(const btCollisionObject* object) {
     return body ? toVec(body->getLinearVelocity()) : Vec3(0);
 }
 
-enum class Phase { Exit, Enter, Stay };
-
-struct TriggerEvent {
-    Phase phase;
-    Ref<GameObject> receiver;
-    Ref<Collider> other;
-};
+using Phase = BulletWorld::TriggerEvent::Phase;
 
 }  // namespace
 
@@ -147,6 +141,13 @@ void BulletWorld::applyTriggers(Touches next, bool withStay) {
         const bool continuing = std::binary_search(before.begin(), before.end(), h);
         if (!continuing || withStay) events.push_back({continuing ? Phase::Stay : Phase::Enter, h.receiver, h.other});
     }
+    if (holdHooks_)
+        heldEvents_.insert(heldEvents_.end(), events.begin(), events.end());
+    else
+        deliver(events);
+}
+
+void BulletWorld::deliver(const std::vector<TriggerEvent>& events) {
     for (const TriggerEvent& e : events) {
         GameObject* receiver = e.receiver.get();
         Collider* other = e.other.get();

@@ -163,6 +163,35 @@ TEST(PhysicsTriggers, SwitchingEitherSideOffInsideGivesExit) {
     }
 }
 
+struct SwitchOffOnExit final : Component {
+    CB_COMPONENT(SwitchOffOnExit)
+    std::vector<GameObject*> victims;
+    int exits = 0;
+    void onTriggerExit(Collider&) override {
+        ++exits;
+        for (GameObject* v : victims) v->setActive(false);
+    }
+};
+
+// A hook may switch bodies off while the world rebuilds after a change; the
+// rebuild's exits are heard once it is done.
+TEST(PhysicsTriggers, HooksDuringARebuildMaySwitchBodiesOff) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& gate = s.createObject("Gate");
+        gate.setPosition(Vec3(0, 2, 0));
+        addBox(gate, Vec3(4), true);
+        auto& hook = addCubeBody(s, "Bus", Vec3(0, 2, 0)).gameObject().addComponent<SwitchOffOnExit>();
+        for (int i = 0; i < 5; ++i) hook.victims.push_back(&addCubeBody(s, "Car", Vec3(float(10 + 3 * i), 2, 0)).gameObject());
+    });
+    runSteps(w, 2);
+    GameObject& gate = *w.scene().roots()[0];
+    gate.addComponent<Rigidbody>().isKinematic = true;  // the trigger now rides on a body of its own
+    gate.getComponent<BoxCollider>()->size = Vec3(0.2f);  // and no longer reaches the bus
+    runSteps(w, 3);
+    EXPECT_EQ(w.scene().findFirst<SwitchOffOnExit>()->exits, 1);
+    EXPECT_EQ(w.scene().findAll<Rigidbody>().size(), 2u);
+}
+
 TEST(PhysicsTriggers, ReenablingATriggerInsideEntersAgain) {
     EngineWithScene w([](Scene& s) {
         GameObject& box = s.createObject("Kirmizi");
