@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/scene.h"
 
@@ -46,10 +47,11 @@ int orderOf(const GameObject& go) {
 
 class Placer {
 public:
-    explicit Placer(std::vector<PlacedElement>& out) : out_(out) {}
+    Placer(std::vector<PlacedElement>& out, const std::unordered_set<const GameObject*>& withUi)
+        : out_(out), withUi_(withUi) {}
 
     void visit(const GameObject& go, const Frame& parent) {
-        if (!go.activeInHierarchy()) return;
+        if (!go.activeInHierarchy() || !withUi_.count(&go)) return;
         Frame frame = parent;
         UiElement* first = firstElement(go);
         if (first) frame = place(go, *first, parent);
@@ -91,7 +93,20 @@ private:
     }
 
     std::vector<PlacedElement>& out_;
+    const std::unordered_set<const GameObject*>& withUi_;
 };
+
+// Objects that carry a live UI element or have one below them: the walk skips
+// the rest of the scene (the city is thousands of objects without any UI).
+std::unordered_set<const GameObject*> objectsWithUi(const Scene& scene) {
+    std::unordered_set<const GameObject*> out;
+    for (const Component* c : scene.components()) {
+        const auto* e = dynamic_cast<const UiElement*>(c);
+        if (!e || !e->isActiveAndEnabled() || e->gameObject().destroyed()) continue;
+        for (const GameObject* go = &e->gameObject(); go && out.insert(go).second;) go = go->parent();
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -115,7 +130,8 @@ std::vector<PlacedElement> layoutUi(const Scene& scene, UiScreen screen) {
     Frame root;
     root.size = {screen.width / s, screen.height / s};
     root.toWindow = Affine2{glm::mat2(s), Vec2(0)};
-    Placer placer(out);
+    const std::unordered_set<const GameObject*> withUi = objectsWithUi(scene);
+    Placer placer(out, withUi);
     for (const GameObject* go : scene.roots()) placer.visit(*go, root);
     return out;
 }
