@@ -9,6 +9,8 @@
 namespace cb {
 
 void SteeringWheelControl::inspect(Inspector& in) {
+    in("grip", grip);
+    in("visual", visual);
     in("fullLockOffset", fullLockOffset);
     in("maxWheelAngle", maxWheelAngle);
     in("returnRate", returnRate);
@@ -37,11 +39,21 @@ void SteeringWheelControl::releaseWheel() {
 }
 
 void SteeringWheelControl::update() {
+    if (Slider* slider = grip.get()) {
+        if (slider->held) {
+            held = true;
+            goal = std::clamp(slider->value, -1.0f, 1.0f);
+        } else if (gripHeld_) {
+            releaseWheel();
+        }
+        gripHeld_ = slider->held;
+    }
     const float rate = held ? followRate : returnRate;
     value = stepSteeringAxis(engine().input(), value, goal, rate, engine().clock().unscaledDeltaTime);
     wheelAngle = value * maxWheelAngle;
-    // The drawn wheel turns with it (the UI turns an element clockwise for a negative z).
-    gameObject().setLocalEulerAngles(Vec3(0, 0, -wheelAngle));
+    // The grip's knob comes back with the wheel once it is let go.
+    if (Slider* slider = grip.get(); slider && !slider->held) slider->value = value;
+    if (GameObject* drawn = visual.get()) drawn->setLocalEulerAngles(Vec3(0, 0, -wheelAngle));
 }
 
 }  // namespace cb

@@ -1,21 +1,24 @@
 // The on-screen steering wheel: the player grabs it and drags sideways; the
-// horizontal distance from the wheel's centre sets the steering axis, and on
-// release the wheel springs back to centre.
+// horizontal position sets the steering axis, and on release the wheel springs
+// back to centre.
 //
-// Window interface: while the pointer holds the wheel, call the operation
-// "dragTo" with the pointer's x offset from the wheel's centre in reference
-// pixels (negative = left); call "releaseWheel" when the pointer lets go.
-// `wheelAngle` (degrees, positive = clockwise) is what the drawn wheel shows; the
-// control turns its own object by it, so a UI element on that object turns too.
+// Two ways in: the window drags `grip`, a Slider from -1 (full left) to 1 (full
+// right) under the drawn wheel, whose `held` flag says whether a pointer holds it;
+// and the operations "dragTo" (pointer x offset from the wheel's centre, reference
+// pixels, negative = left) and "releaseWheel", for automation and other pointers.
+// The control turns `visual` by `wheelAngle` (degrees, positive = clockwise).
 #pragma once
 
 #include "platform/component.h"
+#include "platform/ui.h"
 
 namespace cb {
 
 class SteeringWheelControl final : public Component {
     CB_COMPONENT(SteeringWheelControl)
 public:
+    Ref<Slider> grip;
+    Ref<GameObject> visual;
     float fullLockOffset = 110;  // reference pixels of drag for full lock
     float maxWheelAngle = 270;   // degrees the drawn wheel turns at full lock
     float returnRate = 2.5f;     // axis units per second back to centre
@@ -31,6 +34,9 @@ public:
 
     void dragTo(float offsetX);
     void releaseWheel();
+
+private:
+    bool gripHeld_ = false;  // the grip was held last frame
 };
 
 }  // namespace cb

@@ -103,6 +103,7 @@ public:
     float minValue = 0, maxValue = 1, value = 0;
     bool interactable = true;
     std::vector<UiAction> onValueChanged;
+    bool held = false;  // a pointer is dragging it (controls that spring back read it)
 
     // Clamps to [minValue, maxValue]; runs onValueChanged when the value changes.
     void setValue(float v);

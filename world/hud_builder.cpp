@@ -167,20 +167,29 @@ void driving(Hud& hud, GameObject& root) {
 
 void steering(Hud& hud, GameObject& root) {
     SimpleCarController& bus = hud.bus();
-    Panel& wheel = hud.panel("YonDireksiyon", root, {30, 470, 230, 230}, {0.05f, 0.05f, 0.05f, 0.55f});
-    hud.controls().steeringWheel = &wheel.gameObject().addComponent<SteeringWheelControl>();
-    hud.panel("WheelRim", wheel.gameObject(), {15, 15, 200, 200}, {0.3f, 0.3f, 0.32f, 0.8f});
-    hud.panel("WheelSpoke", wheel.gameObject(), {20, 103, 190, 24}, {0.12f, 0.12f, 0.13f, 0.95f});
-    hud.panel("WheelColumn", wheel.gameObject(), {103, 115, 24, 95}, {0.12f, 0.12f, 0.13f, 0.95f});
-    hud.panel("WheelMark", wheel.gameObject(), {107, 15, 16, 26}, {1, 0.35f, 0.1f, 1});
-    bus.YonDireksiyon = &wheel.gameObject();
+    // The wheel: a slider the pointer drags, with the drawn wheel over it.
+    GameObject& wheel = hud.object("YonDireksiyon", root);
+    Slider& grip = wheel.addComponent<Slider>();
+    grip.rect = {30, 470, 230, 230};
+    grip.minValue = -1;
+    grip.maxValue = 1;
+    auto& control = wheel.addComponent<SteeringWheelControl>();
+    control.grip = &grip;
+    GameObject& drawn = hud.panel("WheelVisual", wheel, {0, 0, 230, 230}, {0, 0, 0, 0}).gameObject();
+    hud.panel("WheelRim", drawn, {0, 0, 230, 230}, {0.3f, 0.3f, 0.32f, 1});
+    hud.panel("WheelSpoke", drawn, {10, 103, 210, 24}, {0.12f, 0.12f, 0.13f, 0.95f});
+    hud.panel("WheelColumn", drawn, {103, 115, 24, 105}, {0.12f, 0.12f, 0.13f, 0.95f});
+    hud.panel("WheelMark", drawn, {107, 8, 16, 28}, {1, 0.35f, 0.1f, 1});
+    control.visual = &drawn;
+    hud.controls().steeringWheel = &control;
+    bus.YonDireksiyon = &wheel;
     // The arrow panel stays hidden unless the player chose arrow steering.
     GameObject& arrows = hud.object("OkKontrol", root);
-    auto& control = arrows.addComponent<ArrowSteeringControl>();
-    hud.controls().arrows = &control;
-    hud.controls().arrowLeft = &hud.hold("ArrowLeft", arrows, {30, 560, 110, 140}, "<", control, "pressLeft", "releaseLeft");
+    auto& arrowControl = arrows.addComponent<ArrowSteeringControl>();
+    hud.controls().arrows = &arrowControl;
+    hud.controls().arrowLeft = &hud.hold("ArrowLeft", arrows, {30, 560, 110, 140}, "<", arrowControl, "pressLeft", "releaseLeft");
     hud.controls().arrowRight =
-        &hud.hold("ArrowRight", arrows, {160, 560, 110, 140}, ">", control, "pressRight", "releaseRight");
+        &hud.hold("ArrowRight", arrows, {160, 560, 110, 140}, ">", arrowControl, "pressRight", "releaseRight");
     arrows.setActive(false);
     bus.OkKontrol = &arrows;
 }

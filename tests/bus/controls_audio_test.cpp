@@ -80,6 +80,33 @@ TEST_F(Bare, SteeringWheelFollowsTheDragAndSpringsBackOnRelease) {
     EXPECT_EQ(input.axis("Horizontal"), 0.7f);
 }
 
+TEST_F(Bare, SteeringWheelGripHeldByAPointerSteersAndItsKnobComesBackOnRelease) {
+    SteeringWheelControl* wheel = nullptr;
+    Slider* grip = nullptr;
+    GameObject* drawn = nullptr;
+    build = [&](Scene& s) {
+        GameObject& g = s.createObject("Wheel");
+        grip = &g.addComponent<Slider>();
+        grip->minValue = -1;
+        wheel = &g.addComponent<SteeringWheelControl>();
+        wheel->grip = grip;
+        drawn = &s.createObject("Drawn", &g);
+        wheel->visual = drawn;
+    };
+    start();
+    grip->held = true;
+    grip->setValue(-0.5f);
+    engine.runFrames(30);
+    EXPECT_NEAR(engine.input().axis("Horizontal"), -0.5f, 1e-5f);
+    EXPECT_EQ(grip->value, -0.5f);  // the pointer owns the knob while it holds it
+    EXPECT_NEAR(drawn->localEulerAngles().z, 0.5f * wheel->maxWheelAngle, 1e-2f);
+    grip->held = false;
+    engine.runFrames(60);
+    EXPECT_EQ(engine.input().axis("Horizontal"), 0);
+    EXPECT_EQ(grip->value, 0);
+    EXPECT_FALSE(wheel->held);
+}
+
 TEST_F(Bare, ArrowButtonsRampTheAxisWhileHeld) {
     ArrowSteeringControl* arrows = nullptr;
     build = [&](Scene& s) { arrows = &s.createObject("Arrows").addComponent<ArrowSteeringControl>(); };
