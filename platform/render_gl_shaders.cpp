@@ -2,52 +2,53 @@
 
 namespace cb::gl {
 
+// Lighting runs per vertex: the game's meshes are flat-faced, so it matches per
+// pixel lighting while the software rasteriser shades far fewer values. Fog stays
+// per pixel, as the ground's triangles are large.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    // Inverse-transpose of rotation x scale without a per-vertex inverse.
-    mat3 m = mat3(aModel);
-    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uAlpha;
 uniform int uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
+out vec3 vWorld;
+out vec3 vColor;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
+    if (uUnlit != 0) {
+        vColor = uColor.rgb + uEmission;
+        return;
+    }
+    // Inverse-transpose of rotation x scale without a per-vertex inverse.
+    mat3 m = mat3(aModel);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
+    vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    vColor = uColor.rgb * (amb + uSunColor * diffuse) + uEmission;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vColor;
+uniform float uAlpha;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-    vec3 c;
-    if (uUnlit != 0) {
-        c = uColor.rgb + uEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        c = uColor.rgb * (amb + uSunColor * diffuse) + uEmission;
-    }
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
-    fragColor = vec4(mix(c, uFogColor, fog), uAlpha);
+    fragColor = vec4(mix(vColor, uFogColor, fog), uAlpha);
 }
 )";
 
