@@ -1,7 +1,10 @@
-// One physics step of a busy street: a bus on its wheels driving, 60 kinematic
-// traffic cars moved by their transforms, each casting one 5 m sensor ray and
-// carrying an overlap trigger, and 200 static trigger volumes (stops, red-light
-// boxes). Reports the time of one step including the cars' moves and rays.
+// Physics steps, reported as mean / median / spread over five repetitions:
+//   BusyStreet    a bus on its wheels driving, 60 kinematic traffic cars moved by
+//                 their transforms, each casting one 5 m sensor ray and carrying an
+//                 overlap trigger, and 200 static trigger volumes (stops, red-light
+//                 boxes); one step including the cars' moves and rays.
+//   DrivingScene  the world step of the real driving scene (the whole city's static
+//                 colliders, triggers and the parked car pool).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -381,7 +381,7 @@ void BulletWorld::buildBody(Body& b) {
 
 // Kinematic bodies are carried by FollowTransform; dynamic ones notice a teleport
 // (someone else wrote the transform) and any velocity set from outside.
-void BulletWorld::followBody(Body& b, float) {
+void BulletWorld::followBody(Body& b) {
     Rigidbody& rb = *b.rb;
     GameObject& object = rb.gameObject();
     if (b.kinematic) {
@@ -472,7 +472,7 @@ void BulletWorld::sync(float dt) {
             b->body->setMassProps(std::max(rb.mass, 1e-3f), inertia);
             b->mass = rb.mass;
         }
-        followBody(*b, dt);
+        followBody(*b);
         applyWheelInputs(*b, dt);
         if (groundEnabled_ && !b->kinematic) layGroundAround(rb.gameObject().position());
     }

@@ -130,7 +130,7 @@ private:
     void dropStandalone(Collider& c);
     void followStandalone(Standalone& s);
     void refreshStandalone(Standalone& s);
-    void followBody(Body& b, float dt);
+    void followBody(Body& b);
     void applyWheelInputs(Body& b, float dt);
     void writeBack(Body& b, float dt);
     void writeWheelPoses(Body& b, float dt);
