@@ -9,7 +9,6 @@
 // z = 6). Each model places the rigs so those numbers fit its length.
 #include "world/bus_builder.h"
 
-#include <cmath>
 #include <string>
 
 #include "bus/bus_models.h"
@@ -77,6 +76,7 @@ private:
     }
 
     void walkingPoints();
+    void section(GameObject& parent, float front, float rear);
     void body();
     void articulatedSection();
     void signs();
@@ -152,23 +152,29 @@ void BusBuilder::physics() {
     tail.addComponent<BoxCollider>().size = Vec3(model_.width, bodyHeight, kRearPartLength);
 }
 
-void BusBuilder::body() {
+// One body section between two z values: painted lower body, window band, roof
+// and the model's stripe.
+void BusBuilder::section(GameObject& parent, float front, float rear) {
     Material& paintMat = paint((std::string("bus.body") + std::to_string(index_)).c_str(), model_.body);
     Material& stripeMat = paint((std::string("bus.stripe") + std::to_string(index_)).c_str(), model_.stripe);
     Material& glass = paint("bus.glass", {0.12f, 0.16f, 0.22f, 0.85f});
+    const float length = front - rear, mid = (front + rear) / 2, top = model_.height;
+    box(parent, paintMat, Vec3(0, (kFloorHeight + kWindowBottom) / 2, mid),
+        Vec3(model_.width, kWindowBottom - kFloorHeight, length), "lower");
+    box(parent, glass, Vec3(0, (kWindowBottom + top - 0.35f) / 2, mid),
+        Vec3(model_.width - 0.04f, top - 0.35f - kWindowBottom, length - 0.04f), "windows");
+    box(parent, paintMat, Vec3(0, top - 0.175f, mid), Vec3(model_.width, 0.35f, length), "roof");
+    box(parent, stripeMat, Vec3(0, kWindowBottom - 0.12f, mid), Vec3(model_.width + 0.02f, 0.14f, length + 0.02f),
+        "stripe");
+}
+
+void BusBuilder::body() {
     Material& dark = paint("bus.trim", {0.08f, 0.08f, 0.09f, 1});
     GameObject& shell = child(*root_, "Body", Vec3(0));
     const float sectionEnd = model_.articulated ? f_.front - model_.jointFromFront : f_.rear;
-    const float length = f_.front - sectionEnd, mid = (f_.front + sectionEnd) / 2;
-    const float top = model_.height;
-    box(shell, paintMat, Vec3(0, (kFloorHeight + kWindowBottom) / 2, mid),
-        Vec3(model_.width, kWindowBottom - kFloorHeight, length), "lower");
-    box(shell, glass, Vec3(0, (kWindowBottom + top - 0.35f) / 2, mid),
-        Vec3(model_.width - 0.04f, top - 0.35f - kWindowBottom, length - 0.04f), "windows");
-    box(shell, paintMat, Vec3(0, top - 0.175f, mid), Vec3(model_.width, 0.35f, length), "roof");
-    box(shell, stripeMat, Vec3(0, kWindowBottom - 0.12f, mid), Vec3(model_.width + 0.02f, 0.14f, length + 0.02f),
-        "stripe");
-    box(shell, dark, Vec3(0, top + 0.15f, mid - length / 4), Vec3(1.6f, 0.3f, 2.4f), "roofUnit");
+    section(shell, f_.front, sectionEnd);
+    box(shell, dark, Vec3(0, model_.height + 0.15f, f_.front - (f_.front - sectionEnd) * 0.75f), Vec3(1.6f, 0.3f, 2.4f),
+        "roofUnit");
     // Bumpers stand proud of the sides, not of the ends: the length is bumper to bumper.
     box(shell, dark, Vec3(0, 0.5f, f_.front - 0.05f), Vec3(model_.width + 0.04f, 0.3f, 0.1f), "bumperFront");
     box(shell, dark, Vec3(0, 0.5f, f_.rear + 0.05f), Vec3(model_.width + 0.04f, 0.3f, 0.1f), "bumperRear");
@@ -180,19 +186,11 @@ void BusBuilder::body() {
 
 // The rear section behind the joint: a rigid look, carried by the same body.
 void BusBuilder::articulatedSection() {
-    Material& paintMat = paint((std::string("bus.body") + std::to_string(index_)).c_str(), model_.body);
-    Material& glass = paint("bus.glass", {0.12f, 0.16f, 0.22f, 0.85f});
-    Material& bellows = paint("bus.bellows", {0.1f, 0.1f, 0.1f, 1});
     const float joint = f_.front - model_.jointFromFront;
-    const float start = joint - 0.6f, length = start - f_.rear, mid = (start + f_.rear) / 2;
-    GameObject& section = child(*root_, "RearSection", Vec3(0));
-    box(section, bellows, Vec3(0, (kFloorHeight + model_.height) / 2 + 0.1f, joint - 0.3f),
+    GameObject& rear = child(*root_, "RearSection", Vec3(0));
+    box(rear, paint("bus.bellows", {0.1f, 0.1f, 0.1f, 1}), Vec3(0, (kFloorHeight + model_.height) / 2 + 0.1f, joint - 0.3f),
         Vec3(model_.width - 0.15f, model_.height - kFloorHeight - 0.2f, 0.6f), "bellows");
-    box(section, paintMat, Vec3(0, (kFloorHeight + kWindowBottom) / 2, mid),
-        Vec3(model_.width, kWindowBottom - kFloorHeight, length), "lower");
-    box(section, glass, Vec3(0, (kWindowBottom + model_.height - 0.35f) / 2, mid),
-        Vec3(model_.width - 0.04f, model_.height - 0.35f - kWindowBottom, length - 0.04f), "windows");
-    box(section, paintMat, Vec3(0, model_.height - 0.175f, mid), Vec3(model_.width, 0.35f, length), "roof");
+    section(rear, joint - 0.6f, f_.rear);
 }
 
 void BusBuilder::signs() {
