@@ -131,7 +131,8 @@ void tap(Button& b) {
     b.click();
 }
 
-bool isControl(const UiElement* e) {
+// Controls the keyboard focus can land on: those a pointer could use now.
+bool focusable(const UiElement* e) {
     if (auto* b = dynamic_cast<const Button*>(e)) return b->interactable;
     if (auto* s = dynamic_cast<const Slider*>(e)) return s->interactable;
     if (auto* l = dynamic_cast<const ListBox*>(e)) return l->interactable;
@@ -168,7 +169,7 @@ void SdlInput::moveFocus(Scene& scene, int step) {
     std::vector<const PlacedElement*> controls;
     for (const PlacedElement& p : placed)
         // Reachable only: a control under a modal panel is skipped.
-        if (isControl(p.element) && hitTest(placed, p.centre()) == p.element) controls.push_back(&p);
+        if (focusable(p.element) && hitTest(placed, p.centre()) == p.element) controls.push_back(&p);
     if (controls.empty()) {
         focus_ = nullptr;
         return;

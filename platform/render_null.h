@@ -1,5 +1,5 @@
-// The renderer of headless runs: plans each camera's view (so culling and
-// batching run as in a window) but draws nothing.
+// A renderer without a GPU: plans each camera's view (so culling and batching
+// run as in a window) but draws nothing. For tests and tools without a window.
 #pragma once
 
 #include "platform/renderer.h"

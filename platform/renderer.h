@@ -1,7 +1,7 @@
 // The renderer as the window sees it: draws every camera of a scene into the
 // window's back buffer and hands out the pictures of render-to-texture cameras
-// for UI images. The GL renderer draws; the null renderer (headless runs) only
-// plans the views.
+// for UI images. The GL renderer draws; the null renderer (no GPU) only plans
+// the views.
 #pragma once
 
 #include <cstdint>

@@ -312,9 +312,9 @@ void UiLayer::drawOpenList() {
     if (chosen >= 0) l->select(chosen);
 }
 
-bool UiLayer::drawAdverts(Engine& engine) {
+void UiLayer::drawAdverts(Engine& engine) {
     adOnScreen_ = false;
-    if (!engine.ads()) return false;
+    if (!engine.ads()) return;
     const AdScreen ad = engine.ads()->screen();
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     ImFont& font = *font_.font();
@@ -325,7 +325,7 @@ bool UiLayer::drawAdverts(Engine& engine) {
         drawLabel(dl, font, "Advert banner", min, Vec2(screen_.x, kBannerHeight * s), 22 * s, TextAlign::center,
                   IM_COL32(60, 60, 60, 255));
     }
-    if (!ad.fullScreen) return false;
+    if (!ad.fullScreen) return;
     adOnScreen_ = true;
     dl.AddRectFilled(ImVec2(0, 0), im(screen_), IM_COL32(20, 20, 26, 250));
     const std::string title = ad.fullScreen->kind == AdKind::Rewarded ? "Rewarded advert" : "Advert";
@@ -338,7 +338,6 @@ bool UiLayer::drawAdverts(Engine& engine) {
     adClose_ = Vec2(screen_.x - adCloseSize_.x - 16 * s, 16 * s);
     dl.AddRectFilled(im(adClose_), im(adClose_ + adCloseSize_), IM_COL32(80, 80, 90, 255), 8 * s);
     drawLabel(dl, font, "X", adClose_, adCloseSize_, 40 * s, TextAlign::center, IM_COL32(255, 255, 255, 255));
-    return true;
 }
 
 void UiLayer::drawHelp() {

@@ -61,7 +61,7 @@ private:
     void drawElements(const Renderer& renderer);
     void drawWorldLabels(const Scene& scene, const MainView& view);
     void drawOpenList();
-    bool drawAdverts(Engine& engine);
+    void drawAdverts(Engine& engine);
     void drawHelp();
 
     GameFont& font_;
