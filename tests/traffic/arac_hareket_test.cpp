@@ -247,5 +247,23 @@ TEST_F(BuiltCarTest, OverlappingCarGoesToThePoolButNotTheOneItHit) {
     EXPECT_EQ(timesListed(*pool, *other), 1);
 }
 
+TEST_F(AracHareketTest, TwoCarsPlacedOnOneSpotLeaveOneOnTheRoad) {
+    TrafikAyar* pool = nullptr;
+    load([&](Scene& s) { pool = &buildTrafficSettings(s, 2); });
+    std::vector<GameObject*> placed;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* car = pool->takeCar();
+        car->setPosition({0, 0, 0.5f * float(i)});
+        car->setActive(true);
+        car->getComponent<AracHareket>()->trafikAyarScp = pool;
+        placed.push_back(car);
+    }
+    step(3);
+    const int onRoad = placed[0]->activeSelf() + placed[1]->activeSelf();
+    EXPECT_EQ(onRoad, 1);
+    ASSERT_EQ(pool->HavuzAraclari.size(), 1u);
+    EXPECT_FALSE(pool->HavuzAraclari[0]->activeSelf());
+}
+
 }  // namespace
 }  // namespace cb::test
