@@ -51,10 +51,12 @@ struct RushHour {
         RotaOlusturucu& path = buildTrafficPath(s, points);
         TrafikAyar& pool = buildTrafficSettings(s, kCars);
         for (int i = 0; i < kCars; ++i) {
-            // As a spawner places them, evenly round the loop.
+            // As a spawner places them, evenly round the loop, but already facing along
+            // it so that no car starts blind to the one ahead.
             const int waypoint = i * kWaypoints / kCars;
+            const Vec3 at = points[size_t(waypoint)], next = points[size_t(waypoint + 1) % points.size()];
             GameObject* car = pool.takeCar();
-            car->setPosition(points[size_t(waypoint)]);
+            car->setPositionAndRotation(at, lookRotation(next - at));
             car->setActive(true);
             auto* hareket = car->getComponent<AracHareket>();
             hareket->rotaScp = &path;
