@@ -22,6 +22,8 @@ constexpr float kMaxLoopClosing = 5;     // metres from a loop's last waypoint b
 constexpr float kMaxWaypointGap = 15;    // metres
 constexpr float kMinKerbCollider = 10;   // metres: as the city builds its kerb colliders
 constexpr float kGridCell = 25;          // metres
+constexpr float kArticulatedWheelbase = 7;     // metres: front axle to the rear drive axle of the 18 m bus
+constexpr float kRearWheelKerbAllowance = 0.5f;  // metres: at a bay's start the rear wheels may brush the kerb
 
 float planar(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -61,6 +63,28 @@ private:
     std::map<std::pair<int, int>, std::vector<Vec3>> cells_;
 };
 
+// The articulated bus's rear axle trails its front along the lane (a tractrix):
+// in corners it runs inside the front's track, and its wheels must stay on the
+// road. Returns the first point where they leave it, if any.
+bool rearWheelsStayOnRoad(const CityLayout& city, const LanePath& path, Vec3& offRoad) {
+    if (path.empty()) return true;
+    Vec3 rear = path.front().position - groundDirection(path.front().heading) * kArticulatedWheelbase;
+    for (const LanePoint& p : path) {
+        const Vec3 toFront = p.position - rear;
+        const float length = std::hypot(toFront.x, toFront.z);
+        if (length < 1e-4f) continue;
+        const Vec3 along = toFront / length;
+        rear = p.position - along * kArticulatedWheelbase;
+        const Vec3 side = Vec3(-along.z, 0, along.x) * kBusHalfWidth;
+        for (Vec3 wheel : {rear + side, rear - side})
+            if (city.roads.clearance(wheel, 5) > kRearWheelKerbAllowance) {
+                offRoad = wheel;
+                return false;
+            }
+    }
+    return true;
+}
+
 void checkRoute(const CityLayout& city, const RouteData& route, WorldCheckReport& report, LaneGrid& lanes) {
     const std::string name(route.name);
     const LanePath path = city.roads.routePath(route.catalogueIndex);
@@ -75,6 +99,8 @@ void checkRoute(const CityLayout& city, const RouteData& route, WorldCheckReport
         if (!city.roads.onRoad(path[i].position, kBusHalfWidth))
             fail("the lane leaves the road at " + where(path[i].position));
     }
+    if (Vec3 wheel; !rearWheelsStayOnRoad(city, path, wheel))
+        fail("the articulated bus's rear wheels leave the road at " + where(wheel));
     report.lanePoints += int(path.size());
     // Each stop's trigger, in route order: the lane must enter it after the previous one.
     size_t cursor = 0;

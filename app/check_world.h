@@ -2,8 +2,9 @@
 // the route data and prints a summary; optionally writes a top-down map image.
 //
 // For every route: the start stands on the road, the route's lane runs on the
-// road without gaps (wide enough for a bus), enters each stop trigger in route
-// order and ends inside the finish volume on a paved area of at least 30 x 30 m.
+// road without gaps (wide enough for a bus, and in corners for the articulated
+// bus's rear wheels), enters each stop trigger in route order and ends inside
+// the finish volume on a paved area of at least 30 x 30 m.
 // No building or kerb collider reaches into a lane a bus drives, and every
 // traffic loop is closed and runs on the road.
 #pragma once

@@ -71,10 +71,9 @@ void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
         for (size_t i = 1; i < e.samples.size(); ++i) {
             const LaneSample& s0 = e.samples[i - 1];
             const LaneSample& s1 = e.samples[i];
-            const bool curved = s1.curvature > 0;
             auto side = [&](const LaneSample& s, float sign) {
                 const Vec3 left = groundLeft(s.pose.heading);
-                return toVec(s.pose) + left * (axisOffsetOf(curved) + sign * halfWidthOf(curved));
+                return toVec(s.pose) + left * (kAxisOffset + sign * halfWidthOf(s1.curvature));
             };
             const Vec3 mid = (toVec(s0.pose) + toVec(s1.pose)) * 0.5f;
             meshes.at(mid, *p.asphalt).addStrip({side(s0, 1), side(s1, 1)}, {side(s0, -1), side(s1, -1)}, 0);
@@ -84,6 +83,11 @@ void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
                 meshes.at(mid, *p.marking).addRibbon({lineAt(s0), lineAt(s1)}, 0.15f, 0.01f);
             }
         }
+    for (const RoadSegment& s : city.roads.leadIns()) {
+        const Vec3 d = glm::normalize(s.b - s.a);
+        const Vec3 side = Vec3(-d.z, 0, d.x) * s.halfWidth;
+        meshes.at(s.b, *p.asphalt).addStrip({s.a + side, s.b + side}, {s.a - side, s.b - side}, 0);
+    }
     for (const PavedArea& a : city.roads.pavedAreas()) {
         const float h = a.halfSize;
         meshes.at({a.x, 0, a.z}, *p.asphalt).addStrip({{a.x - h, 0, a.z - h}, {a.x - h, 0, a.z + h}},

@@ -38,8 +38,7 @@ constexpr int kGroupCount = 10;
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
 float planar(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-float halfWidthAt(const LaneSample& s) { return halfWidthOf(s.curvature > 0); }
-float axisShiftAt(const LaneSample& s) { return axisOffsetOf(s.curvature > 0); }
+float halfWidthAt(const LaneSample& s) { return halfWidthOf(s.curvature); }
 
 // A point grid for keep-out tests.
 class PointGrid {
@@ -113,7 +112,6 @@ struct EdgePoint {
     Vec3 lane;
     float heading;
     float halfWidth;
-    float axisShift;
 };
 
 EdgePoint pointAlong(const RoadEdge& e, float along) {
@@ -124,15 +122,15 @@ EdgePoint pointAlong(const RoadEdge& e, float along) {
         if (walked + step >= along || i + 1 == e.samples.size()) {
             const float t = step > 0 ? std::clamp((along - walked) / step, 0.0f, 1.0f) : 0;
             const float heading = e.samples[i - 1].pose.heading + headingDelta(e.samples[i - 1].pose.heading, e.samples[i].pose.heading) * t;
-            return {a + (b - a) * t, heading, halfWidthAt(e.samples[i]), axisShiftAt(e.samples[i])};
+            return {a + (b - a) * t, heading, halfWidthAt(e.samples[i])};
         }
         walked += step;
     }
     const LaneSample& s = e.samples.front();
-    return {toVec(s.pose), s.pose.heading, halfWidthAt(s), axisShiftAt(s)};
+    return {toVec(s.pose), s.pose.heading, halfWidthAt(s)};
 }
 
-Vec3 axisPoint(const EdgePoint& p) { return p.lane + groundLeft(p.heading) * p.axisShift; }
+Vec3 axisPoint(const EdgePoint& p) { return p.lane + groundLeft(p.heading) * kAxisOffset; }
 
 class Generator {
 public:
@@ -198,7 +196,7 @@ private:
                 const LaneSample& s1 = e.samples[i];
                 auto edgePoint = [&](const LaneSample& s, float beyond) {
                     const Vec3 left = groundLeft(s.pose.heading);
-                    return toVec(s.pose) + left * axisShiftAt(s1) + left * (float(side) * (halfWidthAt(s1) + beyond));
+                    return toVec(s.pose) + left * kAxisOffset + left * (float(side) * (halfWidthAt(s1) + beyond));
                 };
                 const Vec3 k0 = edgePoint(s0, kKerbWidth / 2), k1 = edgePoint(s1, kKerbWidth / 2);
                 const bool kerbClear = roads().clearance(k0, 2) > 0.1f && roads().clearance(k1, 2) > 0.1f &&

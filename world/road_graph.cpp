@@ -24,6 +24,8 @@ constexpr float kMaxStraightPiece = 40; // metres: longest merged straight road 
 constexpr float kLoopAllowance = 90;    // degrees of turning beyond the heading change before a leg counts as a loop
 constexpr int kEntryOffsets[] = {-12, -9, -6, -3, 0, 4, 8};  // metres along the bay, preferred first
 
+constexpr float kLeadIn = 20;          // metres of road behind every route start
+constexpr float kNudgeTurning = 12;    // degrees of turning in all below which a leg counts as straight
 constexpr float kFirstPassReach = 8;   // metres: a lane pass this close to a query point is the one meant
 constexpr float kStraightSpeed = 13;   // m/s
 constexpr float kBaySpeed = 4;         // m/s
@@ -79,8 +81,12 @@ float stopHeading(const RouteStopInput& stop, const Vec3* previous, const Vec3* 
 
 }  // namespace
 
-float axisOffsetOf(bool curved) { return kCarriagewayWidth / 2 - kLaneWidth / 2 + (curved ? kCurveWidening / 2 : 0); }
-float halfWidthOf(bool curved) { return kCarriagewayWidth / 2 + (curved ? kCurveWidening / 2 : 0); }
+// An 18 m articulated bus's inner rear wheel runs about 3 m inside the lane
+// centre on a 15 m arc and 3.5 m on a 12 m one.
+float halfWidthOf(float curvature) {
+    if (curvature <= 0) return kCarriagewayWidth / 2;
+    return kCarriagewayWidth / 2 + (curvature > 1 / (kCornerRadius - 0.5f) ? 2.25f : 1.5f);
+}
 
 Vec3 groundDirection(float heading) { return {std::sin(heading * kDegToRad), 0, std::cos(heading * kDegToRad)}; }
 Vec3 groundLeft(float heading) { return {-std::cos(heading * kDegToRad), 0, std::sin(heading * kDegToRad)}; }
@@ -136,6 +142,9 @@ int RoadGraph::edgeBetween(int from, int to, bool bay, float radius) {
         const DubinsPath p = shortestDubins(a, b, radius);
         e.samples = sampleDubins(p, kSampleStep);
         e.length = p.length;
+        // A sideways nudge of a few degrees is a straight road, not a corner.
+        if (totalTurning(p) < kNudgeTurning)
+            for (LaneSample& sample : e.samples) sample.curvature = 0;
     }
     edges_.push_back(std::move(e));
     addSegments(edges_.back());
@@ -251,6 +260,7 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
         const int startAnchor = startAnchorFor(in.start);
         if (std::count(startAnchors.begin(), startAnchors.end(), startAnchor) == 1)
             paved_.push_back({in.start.x, in.start.z, kPadHalfSize});  // a bus station: a second route starts here
+        if (std::count(startAnchors.begin(), startAnchors.end(), startAnchor) == 0) addLeadIn(in.start);
         startAnchors.push_back(startAnchor);
         int current = nodeFor(startAnchor + kStartAnchor, 0);
         int lastAnchor = -1;
@@ -276,11 +286,8 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
     }
 }
 
-// Arcs widen towards the left lane only, so the kerb beside a stop stays put.
 void RoadGraph::addSegments(const RoadEdge& edge) {
-    auto axis = [&](const LaneSample& s, bool curved) {
-        return toVec(s.pose) + groundLeft(s.pose.heading) * (axisOffsetOf(curved));
-    };
+    auto axis = [&](const LaneSample& s) { return toVec(s.pose) + groundLeft(s.pose.heading) * kAxisOffset; };
     size_t i = 0;
     while (i + 1 < edge.samples.size()) {
         const LaneSample& a = edge.samples[i];
@@ -290,10 +297,20 @@ void RoadGraph::addSegments(const RoadEdge& edge) {
             while (j + 1 < edge.samples.size() && edge.samples[j + 1].curvature == 0 &&
                    distance2d(toVec(a.pose), toVec(edge.samples[j + 1].pose)) <= kMaxStraightPiece)
                 ++j;
-        segments_.push_back({axis(a, !straight), axis(edge.samples[j], !straight), halfWidthOf(!straight)});
+        segments_.push_back({axis(a), axis(edge.samples[j]), halfWidthOf(edge.samples[j].curvature)});
         indexSegment(int(segments_.size() - 1));
         i = j;
     }
+}
+
+// The bus stands on its start with most of its body behind it: the road reaches
+// back a bus length from every start.
+void RoadGraph::addLeadIn(GroundPose start) {
+    const Vec3 axis = groundLeft(start.heading) * kAxisOffset;
+    const Vec3 from = toVec(advancePose(start, -kLeadIn)) + axis, to = toVec(start) + axis;
+    segments_.push_back({from, to, halfWidthOf(0)});
+    leadIns_.push_back(segments_.back());
+    indexSegment(int(segments_.size() - 1));
 }
 
 void RoadGraph::indexSegment(int id) {

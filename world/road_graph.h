@@ -6,7 +6,7 @@
 // past it; consecutive bays are joined by Dubins paths of 15 m radius (12 m where
 // a 15 m one would have to loop). Stops of different routes within 5 m and 30
 // degrees share one lane point, so shared corridors are built once. The carriageway
-// is 7 m wide: the kerb lane plus one lane to its left, 1 m wider on curves.
+// is 7 m wide: the kerb lane plus one lane to its left, wider on curves.
 //
 // Depends only on the ground-pose maths of road_dubins.h; the city builder feeds it
 // the route data.
@@ -24,7 +24,6 @@ namespace cb {
 
 inline constexpr float kLaneWidth = 3.5f;          // metres
 inline constexpr float kCarriagewayWidth = 7.0f;   // metres: the kerb lane and one more
-inline constexpr float kCurveWidening = 1.0f;      // metres added on arcs
 inline constexpr float kMarkerToLane = 3.25f;      // metres from a stop marker to its lane centre
 inline constexpr float kBayBefore = 12.0f;         // metres of straight bay before a stop's lane point
 inline constexpr float kBayAfter = 8.0f;           // metres after it
@@ -97,6 +96,8 @@ public:
 
     const std::vector<RoadSegment>& segments() const { return segments_; }
     const std::vector<PavedArea>& pavedAreas() const { return paved_; }
+    // The straight pieces of road behind the route starts (also among segments()).
+    const std::vector<RoadSegment>& leadIns() const { return leadIns_; }
     // True when the point (y ignored) lies on a carriageway or a paved area,
     // `margin` metres inside its edge.
     bool onRoad(Vec3 p, float margin = 0) const;
@@ -126,6 +127,7 @@ private:
     int edgeBetween(int from, int to, bool bay, float radius);
     int chooseEntry(int fromNode, int anchor, float& radius);
     void addSegments(const RoadEdge& edge);
+    void addLeadIn(GroundPose start);
     void indexSegment(int id);
 
     std::vector<Anchor> anchors_;
@@ -136,13 +138,15 @@ private:
     std::vector<Route> routes_;
     std::vector<RoadSegment> segments_;
     std::vector<PavedArea> paved_;
+    std::vector<RoadSegment> leadIns_;
     std::map<std::pair<int, int>, std::vector<int>> grid_;  // cell -> segment ids
 };
 
-// The carriageway around a lane sample: its axis lies this far left of the lane
-// centre, and reaches this far either side of the axis (metres).
-float axisOffsetOf(bool curved);
-float halfWidthOf(bool curved);
+// The carriageway around a lane sample: its axis lies kAxisOffset left of the
+// lane centre; it reaches halfWidthOf(curvature) either side of the axis (metres),
+// more on arcs, where a long bus's rear wheels cut the inside of the corner.
+inline constexpr float kAxisOffset = kCarriagewayWidth / 2 - kLaneWidth / 2;
+float halfWidthOf(float curvature);
 
 // Lane-geometry helpers of the ground convention.
 Vec3 groundDirection(float heading);  // unit vector (sin, 0, cos)
