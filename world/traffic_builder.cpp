@@ -2,12 +2,11 @@
 // kinematic body with a solid collider (it reports hits by the bus) and a trigger
 // of the same size (through which overlapping cars find each other), a sensor
 // child just ahead of its nose, brake lights, turn signals, headlights and an audio
-// source. The horn and crash sounds are synthesised once per run.
+// source for the shared horn and crash clips.
 #include "world/traffic_builder.h"
 
 #include <array>
 #include <cassert>
-#include <cmath>
 #include <string>
 
 #include "platform/audio.h"
@@ -16,6 +15,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/sound_synth.h"
 #include "traffic/algilama.h"
 #include "traffic/arac_hareket.h"
 #include "traffic/arac_olustur.h"
@@ -31,7 +31,6 @@ constexpr float kWheelRadius = 0.33f;  // metres
 constexpr float kBodyFloor = 0.3f;     // metres above the road: underside of the body
 constexpr float kSensorHeight = 0.7f;  // metres: meets car bodies, the bus and red-light boxes
 constexpr float kSensorAhead = 0.15f;  // metres ahead of the nose, clear of the car's own shapes
-constexpr int kSampleRate = 22050;
 constexpr float kCarMass = 1200;       // kilograms
 
 struct BodyType {
@@ -65,32 +64,6 @@ constexpr std::array<Paint, 6> kPaints{{
     {"car.green", {0.12f, 0.4f, 0.2f, 1}},
 }};
 constexpr Paint kTaxiPaint{"car.taxi", {0.95f, 0.75f, 0.1f, 1}};
-
-// A two-tone horn blast: 0.5 s of two detuned square-ish waves.
-AudioClip& hornClip(Assets& assets) {
-    if (auto* c = assets.find<AudioClip>("clip.car.horn")) return *c;
-    std::vector<float> samples(kSampleRate / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const float t = float(i) / kSampleRate;
-        const float a = std::sin(2 * glm::pi<float>() * 410 * t), b = std::sin(2 * glm::pi<float>() * 515 * t);
-        samples[i] = 0.3f * (std::tanh(4 * a) + std::tanh(4 * b));
-    }
-    return assets.named<AudioClip>("clip.car.horn", "car horn", kSampleRate, std::move(samples));
-}
-
-// A crash: 0.8 s of decaying noise from a fixed generator, the same on every run.
-AudioClip& crashClip(Assets& assets) {
-    if (auto* c = assets.find<AudioClip>("clip.car.crash")) return *c;
-    std::vector<float> samples(kSampleRate * 4 / 5);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        state = state * 1664525u + 1013904223u;
-        const float noise = float(state >> 8) / float(1u << 24) * 2 - 1;
-        const float t = float(i) / kSampleRate;
-        samples[i] = 0.8f * noise * std::exp(-5 * t);
-    }
-    return assets.named<AudioClip>("clip.car.crash", "car crash", kSampleRate, std::move(samples));
-}
 
 // A pair of lamps on the left (-x) and right (+x) of the car, under one parent.
 GameObject& lampPair(Scene& scene, GameObject& car, const char* name, Material& material, float x, float y, float z,
@@ -167,8 +140,8 @@ GameObject& buildCarTemplate(Scene& scene, const BodyType& body, const Paint& pa
     hareket.frenlightOff = &brakeLightOffMat(a);
     hareket.lrsignalOn = &signalOnMat(a);
     hareket.lrsignalOff = &signalOffMat(a);
-    hareket.korna = &hornClip(a);
-    hareket.crash = &crashClip(a);
+    hareket.korna = &soundClip(a, Sound::CarHorn);
+    hareket.crash = &soundClip(a, Sound::Crash);
 
     GameObject& sensor = scene.createObject("Sensor", &car);
     sensor.setLocalPosition({0, kSensorHeight, body.length / 2 + kSensorAhead});
