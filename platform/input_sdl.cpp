@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/ui_layout.h"
@@ -208,6 +209,11 @@ bool SdlInput::useFocus(SDL_Keycode key) {
 }
 
 void SdlInput::keyDown(SDL_Keycode key, bool repeat, Engine& engine, WindowAction& action) {
+    // A full-screen advert covers the game: the back key closes it, as on a phone.
+    if (AdsProvider* ads = engine.ads(); ads && ads->screen().fullScreen) {
+        if (actOfKey(key) == Act::back && !repeat) ads->closeFullScreen();
+        return;
+    }
     if (auto k = gameKey(key); k && !repeat) engine.input().queueKeyDown(*k);
     Scene* scene = engine.scene();
     if (!scene) return;

@@ -3,6 +3,7 @@
 // loading, driving, doors, finish, back to the menu) is reachable with Tab,
 // Return, the arrows and the driving keys. A gamepad feeds the same axis and
 // presses the same buttons.
+#include "platform/ads_simulated.h"
 #include "platform/engine.h"
 #include "platform/input_sdl.h"
 #include "platform/physics.h"
@@ -157,6 +158,24 @@ TEST_F(KeyboardPlay, GamepadSteersThroughADeadZoneAndPressesTheSameButtons) {
     padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
     padButton(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(print(bus, "kapilar"), "true") << "A presses the door button";
+}
+
+TEST_F(KeyboardPlay, BackKeyClosesAFullScreenAdvertAndStaysOutOfTheGame) {
+    auto ads = std::make_shared<SimulatedAds>();
+    engine.setAds(ads);
+    engine.loadScene(kFixtureTestGround);
+    frames(2);
+    AdvertPtr loaded;
+    ads->loadInterstitial("unit", {}, [&](AdvertPtr a, std::optional<AdError>) { loaded = std::move(a); });
+    for (int i = 0; i < 60 && !loaded; ++i) frames(1);  // the simulated fill takes half a second
+    ASSERT_TRUE(loaded);
+    ads->showInterstitial(loaded);
+    ASSERT_TRUE(ads->screen().fullScreen);
+    key(SDLK_ESCAPE, true);
+    key(SDLK_ESCAPE, false);
+    frames(1);
+    EXPECT_FALSE(ads->screen().fullScreen);
+    EXPECT_FALSE(engine.input().keyDown(Key::Escape)) << "the game never saw the key that closed the advert";
 }
 
 TEST_F(KeyboardPlay, AWholeTripByKeyboard) {
