@@ -152,6 +152,7 @@ public:
     struct Touch {
         Side a, b;
         Vec3 point{0, 0, 0};
+        uint32_t order = 0;  // found order within its step
     };
     using PairKey = std::pair<uint64_t, uint64_t>;  // stable ids, smaller first
     // Sorted by key, one entry per key (plain sorted vectors: rebuilt every step).

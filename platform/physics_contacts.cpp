@@ -8,6 +8,7 @@
 // the last one stops touching it or either side leaves the world.
 // Collisions: solid contacts between two receivers; enter once, then stay.
 #include <algorithm>
+#include <tuple>
 
 #include "platform/bullet_convert.h"
 #include "platform/physics_bullet.h"
@@ -62,6 +63,7 @@ bool hasKey(const BulletWorld::Touches& touches, const BulletWorld::PairKey& key
 // One trigger side: a receiver and the other collider it hears about.
 struct Heard {
     std::pair<uint64_t, uint64_t> key;
+    uint32_t order;  // when its first touch was found this step: hooks run in this order
     GameObject* receiver;
     Collider* other;
     bool operator<(const Heard& h) const { return key < h.key; }
@@ -72,13 +74,28 @@ std::vector<Heard> heardBy(const BulletWorld::Touches& touches) {
     std::vector<Heard> sides;
     sides.reserve(touches.size() * 2);
     for (const auto& [key, t] : touches) {
-        sides.push_back({{stableId(t.a.receiver), stableId(t.b.collider)}, t.a.receiver, t.b.collider});
-        sides.push_back({{stableId(t.b.receiver), stableId(t.a.collider)}, t.b.receiver, t.a.collider});
+        sides.push_back({{stableId(t.a.receiver), stableId(t.b.collider)}, 2 * t.order, t.a.receiver, t.b.collider});
+        sides.push_back({{stableId(t.b.receiver), stableId(t.a.collider)}, 2 * t.order + 1, t.b.receiver, t.a.collider});
     }
-    std::sort(sides.begin(), sides.end());
+    std::sort(sides.begin(), sides.end(), [](const Heard& x, const Heard& y) { return std::tie(x.key, x.order) < std::tie(y.key, y.order); });
     sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
     return sides;
 }
+
+uint32_t orderOf(const Heard& h) { return h.order; }
+uint32_t orderOf(const std::pair<BulletWorld::PairKey, BulletWorld::Touch>& t) { return t.second.order; }
+
+// Ids tell contacts apart but differ between two loads of one scene; the order
+// Bullet finds contacts in does not, so hooks follow that.
+template <class T>
+std::vector<const T*> inFoundOrder(const std::vector<T>& items) {
+    std::vector<const T*> out;
+    out.reserve(items.size());
+    for (const T& item : items) out.push_back(&item);
+    std::sort(out.begin(), out.end(), [](const T* x, const T* y) { return orderOf(*x) < orderOf(*y); });
+    return out;
+}
+
 
 }  // namespace
 
@@ -96,7 +113,8 @@ void BulletWorld::gatherTouches(Touches& triggers, Touches& collisions) const {
             Side a{p0->receiver(), p0->colliderAt(pt.m_index0), m->getBody0()};
             Side b{p1->receiver(), p1->colliderAt(pt.m_index1), m->getBody1()};
             if (!a.collider || !b.collider || !a.receiver || a.receiver == b.receiver) continue;
-            collisions.push_back({orderedKey(a.receiver, b.receiver), Touch{a, b, toVec(pt.getPositionWorldOnB())}});
+            collisions.push_back({orderedKey(a.receiver, b.receiver),
+                                  Touch{a, b, toVec(pt.getPositionWorldOnB()), uint32_t(collisions.size())}});
         }
     }
     gatherTriggerTouches(triggers);
@@ -123,7 +141,7 @@ void BulletWorld::gatherTriggerTouches(Touches& triggers) const {
                 if (!c0->isTrigger && !c1->isTrigger) return;
                 if (!boxesOverlap(box0, box1)) return;
                 const Vec3 point = toVec((box0.frame.getOrigin() + box1.frame.getOrigin()) * 0.5f);
-                triggers.push_back({orderedKey(c0, c1), Touch{{r0, c0, o0}, {r1, c1, o1}, point}});
+                triggers.push_back({orderedKey(c0, c1), Touch{{r0, c0, o0}, {r1, c1, o1}, point, uint32_t(triggers.size())}});
             });
         });
     }
@@ -135,11 +153,11 @@ void BulletWorld::applyTriggers(Touches next, bool withStay) {
     triggerTouches_ = std::move(next);
 
     std::vector<TriggerEvent> events;
-    for (const Heard& h : before)
-        if (!std::binary_search(after.begin(), after.end(), h)) events.push_back({Phase::Exit, h.receiver, h.other});
-    for (const Heard& h : after) {
-        const bool continuing = std::binary_search(before.begin(), before.end(), h);
-        if (!continuing || withStay) events.push_back({continuing ? Phase::Stay : Phase::Enter, h.receiver, h.other});
+    for (const Heard* h : inFoundOrder(before))
+        if (!std::binary_search(after.begin(), after.end(), *h)) events.push_back({Phase::Exit, h->receiver, h->other});
+    for (const Heard* h : inFoundOrder(after)) {
+        const bool continuing = std::binary_search(before.begin(), before.end(), *h);
+        if (!continuing || withStay) events.push_back({continuing ? Phase::Stay : Phase::Enter, h->receiver, h->other});
     }
     if (holdHooks_)
         heldEvents_.insert(heldEvents_.end(), events.begin(), events.end());
@@ -173,7 +191,8 @@ void BulletWorld::deliverCollisions(const Touches& next) {
         Collision collision;
     };
     std::vector<Event> events;
-    for (const auto& [key, t] : next) {
+    for (const auto* touch : inFoundOrder(next)) {
+        const auto& [key, t] = *touch;
         const bool enter = !hasKey(collisionTouches_, key);
         const Vec3 va = velocityOf(t.a.object), vb = velocityOf(t.b.object);
         events.push_back({enter, t.a.receiver, t.b.receiver, t.b.collider, {t.b.receiver, t.b.collider, t.point, va - vb}});

@@ -122,5 +122,54 @@ TEST(PhysicsVehicle, WheelsIgnoreTriggerVolumesUnderThem) {
     for (WheelCollider* wheel : b.bus.wheels) EXPECT_TRUE(wheel->isGrounded());
 }
 
+// Writes every hook it hears, in order, into a shared list.
+class HookTrail final : public Component {
+    CB_COMPONENT(HookTrail)
+public:
+    std::vector<std::string>* trail = nullptr;
+    void note(const char* hook, const std::string& other) { trail->push_back(gameObject().name() + hook + other); }
+    void onTriggerEnter(Collider& c) override { note(" enter ", c.gameObject().name()); }
+    void onTriggerExit(Collider& c) override { note(" exit ", c.gameObject().name()); }
+    void onCollisionEnter(const Collision& c) override { note(" hit ", c.gameObject->name()); }
+};
+
+// The same scene run twice ends in the same state with the same hooks in the same
+// order: nothing depends on addresses or hash order.
+TEST(PhysicsVehicle, RunsRepeatExactly) {
+    auto run = [](std::vector<std::string>& trail) {
+        TestBus bus;
+        EngineWithScene w([&](Scene& s) {
+            bus = addTestBus(s);
+            bus.root().addComponent<HookTrail>().trail = &trail;
+            for (int i = 0; i < 12; ++i) {
+                GameObject& t = s.createObject("Stop" + std::to_string(i));
+                t.setPosition(Vec3(float(i % 3) - 1, 1, 8.0f + 6.0f * float(i)));
+                addBox(t, Vec3(3, 2, 2), true);
+                t.addComponent<HookTrail>().trail = &trail;
+            }
+            GameObject& car = s.createObject("Arac");
+            car.setPosition(Vec3(0, 1, 60));
+            car.addComponent<Rigidbody>().isKinematic = true;
+            addBox(car, Vec3(2, 1.5f, 4));
+            car.addComponent<HookTrail>().trail = &trail;
+        });
+        bus.setAll(&WheelCollider::motorTorque, 3000);
+        bus.wheels[0]->steerAngle = bus.wheels[1]->steerAngle = 3;
+        GameObject& car = *w.scene().roots().back();
+        for (int i = 0; i < 400; ++i) {
+            car.setPosition(car.position() - Vec3(0, 0, 0.05f));
+            w.engine.frame(kStep);
+        }
+        return std::pair{bus.root().position(), bus.root().rotation()};
+    };
+    std::vector<std::string> first, second;
+    const auto a = run(first);
+    const auto b = run(second);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(first, second);
+}
+
 }  // namespace
 }  // namespace cb::test
