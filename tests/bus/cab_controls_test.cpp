@@ -9,13 +9,8 @@ TEST_F(TestGround, IndicatorStateMachine) {
     load();
     audio->busSignal = clip("tick");
     audio->m_busSignal->clip = audio->busSignal;
-    struct Press {
-        void (SimpleCarController::*operation)();
-        const char* name;
-    };
-    const Press presses[] = {{&SimpleCarController::SolSinyal, "SolSinyal"},
-                             {&SimpleCarController::SagSinyal, "SagSinyal"},
-                             {&SimpleCarController::Dortluler, "Dortluler"}};
+    // Pressed by operation name, as the HUD buttons do.
+    const char* const presses[] = {"SolSinyal", "SagSinyal", "Dortluler"};
     const S states[] = {S::hepsikapali, S::solacik, S::sagacik, S::dortluacik};
     // Row: state before; column: button; cell: state after.
     const S after[4][3] = {{S::solacik, S::sagacik, S::dortluacik},
@@ -26,13 +21,13 @@ TEST_F(TestGround, IndicatorStateMachine) {
     const int reach[4] = {-1, 0, 1, 2};
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 3; ++col) {
-            if (bus->Sinyal != S::hepsikapali) (bus->*presses[reach[int(bus->Sinyal)]].operation)();
+            if (bus->Sinyal != S::hepsikapali) bus->call(presses[reach[int(bus->Sinyal)]]);
             ASSERT_EQ(bus->Sinyal, S::hepsikapali);
-            if (reach[row] >= 0) (bus->*presses[reach[row]].operation)();
+            if (reach[row] >= 0) bus->call(presses[reach[row]]);
             ASSERT_EQ(bus->Sinyal, states[row]);
-            (bus->*presses[col].operation)();
+            EXPECT_EQ(bus->call(presses[col]), CallResult::ok);
             const S now = bus->Sinyal;
-            EXPECT_EQ(now, after[row][col]) << "from state " << row << " pressing " << presses[col].name;
+            EXPECT_EQ(now, after[row][col]) << "from state " << row << " pressing " << presses[col];
             const bool left = now == S::solacik || now == S::dortluacik;
             const bool right = now == S::sagacik || now == S::dortluacik;
             EXPECT_TRUE(allUse(bus->solSinyal, left ? bus->lrsignalOn : bus->lrsignalOff));
