@@ -122,6 +122,31 @@ TEST(PhysicsTriggers, BodyDrivenThroughTriggerGetsEnterStaysExit) {
     EXPECT_NEAR(bus.gameObject().getComponent<Rigidbody>()->velocity().x, 5.0f, 1e-3f);  // nor push
 }
 
+// A body of two boxes hears one enter and one exit for a trigger both boxes
+// cross; the trigger hears each box.
+TEST(PhysicsTriggers, ABodyHearsATriggerOnceWhateverItsBoxes) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& box = s.createObject("Kirmizi");
+        box.setPosition(Vec3(0, 2, 0));
+        addBox(box, Vec3(1, 3, 3), true);
+        box.addComponent<ContactLog>();
+        Rigidbody& rb = addCubeBody(s, "Player", Vec3(-3, 2, 0));
+        GameObject& tail = s.createObject("Rear", &rb.gameObject());
+        tail.setLocalPosition(Vec3(-1, 0, 0));
+        addBox(tail, Vec3(1));
+        rb.gameObject().addComponent<ContactLog>();
+        rb.setVelocity(Vec3(5, 0, 0));
+    });
+    runSteps(w, 80);
+    ContactLog& light = *w.scene().roots()[0]->getComponent<ContactLog>();
+    ContactLog& bus = *w.scene().roots()[1]->getComponent<ContactLog>();
+    EXPECT_EQ(bus.count("enter:Kirmizi"), 1);
+    EXPECT_EQ(bus.count("exit:Kirmizi"), 1);
+    EXPECT_EQ(light.count("enter:Player"), 1);
+    EXPECT_EQ(light.count("enter:Rear"), 1);
+    EXPECT_EQ(light.count("exit:Rear"), 1);
+}
+
 // Leaving the world while inside ends the overlap for the side that stays, however
 // the other side leaves.
 TEST(PhysicsTriggers, SwitchingEitherSideOffInsideGivesExit) {
