@@ -8,15 +8,16 @@
 // watches the screen: the live bus, traffic lights, traffic cars and passengers.
 #include "app/autopilot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <iomanip>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "app/autopilot_path.h"
@@ -49,10 +50,13 @@ using namespace profile;
 constexpr float kFrame = 1.0f / 60.0f;     // seconds per frame
 constexpr float kTripTimeout = 3600;       // game seconds before giving up
 constexpr float kStuckTimeout = 90;        // game seconds without progress
+constexpr float kForceAfter = 45;          // game seconds without progress before pushing through all traffic
 constexpr float kBoardingTimeout = 16;     // a walking passenger is removed after 15 s
 constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after the stop is armed
 constexpr float kBusHalfLength = 6;
-constexpr float kPatience = 25;            // game seconds held by standing traffic before going on        // metres from the bus's centre to its nose (12 m models)
+constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
+constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
+constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
 
 template <class T>
 T* findActive(Scene& scene) {
@@ -85,7 +89,25 @@ int routeIndexOf(int number) {
     return -1;
 }
 
+// The main menu lists the routes in number order, not in catalogue order.
+int menuRouteEntry(int number) {
+    const std::string name = "h" + std::to_string(number);
+    for (size_t i = 0; i < kRouteNames.size(); ++i)
+        if (kRouteNames[i] == name) return int(i) + 1;
+    return 0;
+}
+
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
+
+// Distance (metres, ground plane) from a point to a car's body, taken as the
+// segment through its length: a car standing across a lane reaches into it.
+float distanceToCar(Vec3 point, Vec3 carPos, Vec3 carForward) {
+    constexpr float kCarHalfLength = 2.3f;
+    const Vec3 f = glm::normalize(Vec3(carForward.x, 0, carForward.z) + Vec3(0, 0, 1e-6f));
+    const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), f), -kCarHalfLength,
+                               kCarHalfLength);
+    return flatDistance(point, carPos + f * t);
+}
 
 class Autopilot {
 public:
@@ -111,6 +133,7 @@ private:
     void drive(SimpleCarController& bus, Leg& leg);
     float limitForLights(const PathFollower& path, float speed) const;
     float limitForTraffic(const PathFollower& path, Vec3 busPos);
+    bool standing(const AracHareket& car);
     void pedals(float speed, float target, bool hold);
     void setAxis(float v) { engine_.input().setAxis("Horizontal", v); }
     bool atStopDone(SimpleCarController& bus, Leg& leg);
@@ -129,6 +152,11 @@ private:
     int routeIndex_ = -1;
     std::vector<Leg> legs_;
     RefList<AracHareket> cars_;      // the whole car pool, on the road or not
+    struct CarWatch {
+        Vec3 seenAt;    // where the car was when it last moved
+        float movedAt;  // game seconds
+    };
+    std::unordered_map<const AracHareket*, CarWatch> watch_;
     struct RedBox {
         Ref<TrafficLightController> group;
         Ref<GameObject> box;
@@ -136,6 +164,7 @@ private:
     std::vector<RedBox> redBoxes_;  // every light group's red-light boxes
     float blockedSince_ = -1;        // game time since standing traffic holds the bus
     float ignoreStandingUntil_ = -1;
+    float forceUntil_ = -1;          // game time until which no traffic holds the bus
     size_t leg_ = 0;
     enum class LegState { driving, stopping, doorsOpening, waiting, doorsClosing };
     LegState legState_ = LegState::driving;
@@ -188,7 +217,7 @@ std::optional<int> Autopilot::menuStep() {
     ListBox* routes = listFor(scene, "HatDropDown");
     if (!buses || !routes) return fail("the main menu has no bus or route list");
     buses->select(options_.bus + 1);
-    routes->select(routeIndex_ + 1);
+    routes->select(menuRouteEntry(options_.route));
     if (options_.weather == "rain")
         if (Button* b = buttonFor(scene, "Hava")) b->click();
     if (options_.timeOfDay == "night")
@@ -258,11 +287,23 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
     return limit;
 }
 
-// Cars standing in our lane ahead, and moving cars whose next few seconds cross
+// A car stands when it has not moved for a moment: its flags alone do not say
+// so (a car whose sensor flickers between stop and go keeps its place).
+bool Autopilot::standing(const AracHareket& car) {
+    constexpr float kStillSeconds = 0.6f;  // longer than one physics step without a move
+    const float now = engine_.clock().time;
+    const Vec3 p = car.gameObject().position();
+    auto [it, fresh] = watch_.try_emplace(&car, CarWatch{p, now});
+    if (fresh || flatDistance(p, it->second.seenAt) > 0.1f) it->second = {p, now};
+    return car.kazali || !car.gidebilir || now - it->second.movedAt > kStillSeconds;
+}
+
+// Cars standing on our lane ahead, and moving cars whose next few seconds cross
 // the stretch of road the bus is about to drive over (junctions, merges). A car
 // beside or behind the bus waits for it by itself and is left alone.
 float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
-    if (options_.reckless) return 1e9f;
+    const float now = engine_.clock().time;
+    if (options_.reckless || forceUntil_ > now) return 1e9f;
     constexpr float kLook = 40;  // metres of our path checked
     const Vec3 busForward = SimpleCarController::player->forward();
     float limit = 1e9f;
@@ -271,6 +312,12 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const float gap = along - path.progress() - kBusHalfLength - 2.5f;
         limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, gap - 3)));
     };
+    // First point of our path ahead within `clearance` of the car's body, or -1.
+    auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
+        for (float s = from; s < path.progress() + kLook && s < path.length(); s += 2)
+            if (distanceToCar(path.pointAt(s), carPos, carForward) < clearance) return s;
+        return -1.0f;
+    };
     for (const Ref<AracHareket>& ref : cars_) {
         AracHareket* car = ref.get();
         if (!car || !car->isActiveAndEnabled()) continue;
@@ -278,34 +325,29 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const Vec3 p = g.position();
         if (flatDistance(p, busPos) > 60) continue;
         const float ahead = glm::dot(p - busPos, busForward);
-        const bool standing = !car->gidebilir || car->kazali;
-        if (standing) {
-            if (ahead < kBusHalfLength || ignoreStandingUntil_ > engine_.clock().time) continue;
-            for (float s = path.progress(); s < path.progress() + kLook && s < path.length(); s += 2)
-                if (flatDistance(path.pointAt(s), p) < 1.8f) {
-                    if (getenv("APDBG") && engine_.clock().frameCount % 600 == 0) std::fprintf(stderr, "   blocked by %s (%.1f %.1f) fwd (%.2f %.2f) go %d crashed %d\n", g.name().c_str(), p.x, p.z, g.forward().x, g.forward().z, car->gidebilir, car->kazali);
-                    brakeFor(s);
-                    blockedByStanding = true;
-                    break;
-                }
+        if (standing(*car)) {
+            // A crashed car is gone within seconds: wait for it rather than push.
+            const bool waitable = car->kazali;
+            if (ahead < kBusHalfLength - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
+            if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
+                brakeFor(s);
+                blockedByStanding = blockedByStanding || !waitable;
+            }
             continue;
         }
         if (ahead < -kBusHalfLength && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
         const Vec3 step = g.forward() * (car->aracHizi * 0.5f);
-        bool conflict = false;
         Vec3 future = p;
-        for (int i = 0; i <= 6 && !conflict; ++i, future += step)
-            for (float s = path.progress() + kBusHalfLength - 2; s < path.progress() + kLook && s < path.length(); s += 2)
-                if (flatDistance(path.pointAt(s), future) < 2.8f) {
-                    brakeFor(s);
-                    conflict = true;
-                    break;
-                }
+        for (int i = 0; i <= 6; ++i, future += step)
+            if (const float s = onPath(future, g.forward(), path.progress() + kBusHalfLength - 2, kMovingClearance);
+                s >= 0) {
+                brakeFor(s);
+                break;
+            }
     }
     // Traffic that never moves (a jam that waits for the bus, a car facing us in
     // our lane) would hold the bus for ever: after a while the bus goes on, as an
     // impatient driver would.
-    const float now = engine_.clock().time;
     if (!blockedByStanding) blockedSince_ = -1;
     else if (blockedSince_ < 0) blockedSince_ = now;
     else if (now - blockedSince_ > kPatience) {
@@ -352,7 +394,6 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
                 signalOffAt_ = -1;
             }
-            if (getenv("APDBG") && engine_.clock().frameCount % 600 == 0) std::fprintf(stderr, "  limits xte %.2f steer %.2f gas %d brake %d plan %.1f lights %.1f traffic %.1f\n", cmd.crossTrackError, cmd.steer, gas_, brake_, cmd.targetSpeed, limitForLights(leg.path, speed), limitForTraffic(leg.path, body.position()));
             setAxis(cmd.steer);
             const bool arrived = cmd.distanceToEnd < 1.0f;
             pedals(speed, arrived ? 0 : target, arrived);
@@ -418,6 +459,8 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         lastProgressTime_ = now;
     } else if (now - lastProgressTime_ > kStuckTimeout) {
         failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1);
+    } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
+        forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
 }
 
@@ -449,17 +492,6 @@ std::optional<int> Autopilot::drivingStep() {
         progress(*bus, false);
     }
     if (leg_ >= legs_.size()) return fail("ran out of legs before the finish");
-    static float lastKaza = 0;
-    if (getenv("APDBG") && OyunKurulum::oyunscp->kaza != lastKaza) {
-        lastKaza = OyunKurulum::oyunscp->kaza;
-        const Vec3 b = bus->gameObject().position(), f = bus->gameObject().forward();
-        std::fprintf(stderr, "CRASH t %.1f bus (%.1f %.1f) fwd (%.2f %.2f) v %.1f\n", engine_.clock().time, b.x, b.z, f.x, f.z, glm::length(bus->rg->velocity()));
-        for (const Ref<AracHareket>& r : cars_) { AracHareket* car = r.get(); if (!car) continue;
-            const Vec3 p = car->gameObject().position(), cf = car->gameObject().forward();
-            if (flatDistance(p, b) < 40) std::fprintf(stderr, "   car %s (%.1f %.1f) fwd (%.2f %.2f) go %d crashed %d active %d\n", car->gameObject().name().c_str(), p.x, p.z, cf.x, cf.z, car->gidebilir, car->kazali, car->isActiveAndEnabled());
-        }
-        for (GameObject* o : engine_.scene()->findWithTag("Arac")) { const Vec3 p = o->position(); if (flatDistance(p, b) < 40) std::fprintf(stderr, "   tagged %s (%.1f %.1f)\n", o->name().c_str(), p.x, p.z); }
-    }
     drive(*bus, legs_[leg_]);
     if (!failure_.empty()) return fail(failure_);
     return std::nullopt;
@@ -537,13 +569,6 @@ int Autopilot::run() {
             default: break;
         }
         if (exit) return *exit;
-        if (getenv("APDBG") && engine_.clock().frameCount % (getenv("APDBGF") ? 60 : 600) == 0) {
-            std::fprintf(stderr, "scene %d phase %d t %.1f", scene->buildIndex(), int(phase_), engine_.clock().time);
-            if (SimpleCarController::player) { auto p = SimpleCarController::player->position(); auto* b = SimpleCarController::player->getComponent<SimpleCarController>();
-                std::fprintf(stderr, " bus (%.1f %.1f %.1f) v %.2f leg %zu state %d", p.x, p.y, p.z, b && b->rg ? glm::length(b->rg->velocity()) : -1.f, leg_, int(legState_));
-                if (leg_ < legs_.size()) std::fprintf(stderr, " prog %.1f/%.1f", legs_[leg_].path.progress(), legs_[leg_].path.length()); }
-            std::fprintf(stderr, "\n");
-        }
         if (engine_.clock().time > kTripTimeout) return fail("the trip took longer than an hour of game time");
         frame();
         if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)

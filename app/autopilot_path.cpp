@@ -8,6 +8,7 @@ namespace cb {
 namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+float flatDistanceTo(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
 
 // Turning angle (radians) at point i over roughly `span` metres either side.
 float turnAngle(const std::vector<Vec3>& p, const std::vector<float>& s, size_t i, float span) {
@@ -91,7 +92,10 @@ DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
     DriveCommand cmd;
     if (empty()) return cmd;
     locate(position);
-    const float lookahead = std::clamp(4.0f + 0.7f * speed, 5.0f, 16.0f);
+    // Far off the path (after pulling out round a car, or a wide turn) the goal
+    // must lie outside the turning circle, or the bus would circle round it.
+    const float offPath = flatDistanceTo(position, pointAt(progress_));
+    const float lookahead = std::max(std::clamp(4.0f + 0.7f * speed, 5.0f, 16.0f), 1.5f * offPath + 4);
     const Vec3 goal = pointAt(progress_ + lookahead);
     const Vec3 f = glm::normalize(flat(forward) + Vec3(0, 0, 1e-6f));
     const Vec3 right(f.z, 0, -f.x);
