@@ -1,3 +1,5 @@
+// The sources' own state (play, pause, stop, overlaid one-shots) and the null
+// output, which advances that state by frame time without making a sound.
 #include "platform/audio.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/game_object.h"
-#include "platform/physics.h"
 
 namespace cb {
 
