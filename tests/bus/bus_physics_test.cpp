@@ -92,3 +92,32 @@ TEST_F(BusPhysics, TheBigMapFreezesAMovingBusAndClosingItResumesFromTheSameState
 }
 
 }  // namespace cb
+
+namespace cb {
+
+// The same drive twice gives the same bus to the last bit: nothing in the bus's
+// steps depends on anything but the inputs and the seed.
+TEST(BusDeterminism, TheSameDriveTwiceEndsInTheSameState) {
+    auto drive = [] {
+        Engine engine(EngineConfig{}, makeMemoryPrefs());
+        registerGameScenes(engine);
+        engine.loadScene(kFixtureTestGround);
+        engine.runFrames(1);
+        auto* bus = engine.scene()->findFirst<SimpleCarController>();
+        bus->Gaz();
+        engine.runFrames(300);
+        engine.input().setAxis("Horizontal", 0.6f);
+        engine.runFrames(200);
+        bus->GazdanCek();
+        bus->Fren();
+        engine.runFrames(120);
+        const GameObject& g = bus->gameObject();
+        return std::make_pair(g.position(), g.rotation());
+    };
+    const auto first = drive(), second = drive();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_GT(glm::length(first.first), 20);
+}
+
+}  // namespace cb
