@@ -1,6 +1,7 @@
 #include "platform/render_gl.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/random.h"
 #include "platform/render_gl_shaders.h"
@@ -17,6 +18,7 @@ constexpr float kSunScale = 0.9f;
 constexpr float kGlowGain = 1.6f;
 constexpr int kMaxRainStreaks = 4000;
 constexpr float kShadowStrength = 0.55f;
+constexpr size_t kMaxLocalLights = 4;  // as many as the lit shader takes
 
 uint64_t keyOf(const Object& o) { return (uint64_t(o.id().generation) << 32) | o.id().index; }
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -35,8 +37,14 @@ struct GlRenderer::Target {
     Ref<Camera> camera;
 };
 
+struct GlRenderer::LocalLight {
+    glm::vec4 position, direction;
+    Vec3 colour;
+};
+
 struct GlRenderer::Lighting {
     Vec3 sunDir{0, -1, 0}, sunColor{0};
+    std::vector<LocalLight> locals;  // nearest the eye first, at most kMaxLocalLights
     Vec3 ambSky, ambEquator, ambGround;
     Vec3 sky{0.5f, 0.7f, 0.9f}, fogColor{0.6f};
     float fogDensity = 0;
@@ -122,12 +130,25 @@ GlRenderer::Lighting GlRenderer::lighting(Scene& scene, const Camera& camera) co
     l.ambSky = rgb(rs.ambientSkyColor) * kAmbientScale;
     l.ambEquator = rgb(rs.ambientEquatorColor) * kAmbientScale;
     l.ambGround = rgb(rs.ambientGroundColor) * kAmbientScale;
-    for (Light* light : scene.findAll<Light>())
+    bool sunFound = false;
+    for (Light* light : scene.findAll<Light>()) {
+        const GameObject& go = light->gameObject();
         if (light->type == LightType::directional) {
-            l.sunDir = glm::normalize(light->gameObject().forward());
+            if (sunFound) continue;
+            sunFound = true;
+            l.sunDir = glm::normalize(go.forward());
             l.sunColor = rgb(light->color) * light->intensity * kSunScale;
-            break;
+        } else if (light->intensity > 0 && light->range > 0) {
+            l.locals.push_back({glm::vec4(go.position(), light->range),
+                                glm::vec4(go.forward(), light->type == LightType::spot ? 1.0f : 0.0f),
+                                rgb(light->color) * light->intensity});
         }
+    }
+    const Vec3 eye = camera.gameObject().position();
+    std::sort(l.locals.begin(), l.locals.end(), [&](const LocalLight& a, const LocalLight& b) {
+        return glm::length(Vec3(a.position) - eye) < glm::length(Vec3(b.position) - eye);
+    });
+    if (l.locals.size() > kMaxLocalLights) l.locals.resize(kMaxLocalLights);
     if (const Material* sky = rs.skybox.get()) l.sky = rgb(sky->color);
     const bool mapView = camera.orthographic;
     if (rs.fog && !mapView) {
@@ -244,6 +265,13 @@ void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, con
     lit_.set("uEye", plan.eye);
     lit_.set("uFogColor", l.fogColor);
     lit_.set("uFogDensity", l.fogDensity);
+    lit_.set("uLightCount", int(l.locals.size()));
+    for (size_t i = 0; i < l.locals.size(); ++i) {
+        const std::string index = "[" + std::to_string(i) + "]";
+        lit_.set(("uLightPos" + index).c_str(), l.locals[i].position);
+        lit_.set(("uLightDir" + index).c_str(), l.locals[i].direction);
+        lit_.set(("uLightColor" + index).c_str(), l.locals[i].colour);
+    }
     glDisable(GL_BLEND);
     drawBatches(plan.opaque, BlendMode::opaque);
     drawBatches(plan.glow, BlendMode::glow);

@@ -29,6 +29,7 @@ public:
 
 private:
     struct GpuMesh;
+    struct LocalLight;
     struct Lighting;
     struct Target;
     GpuMesh& gpuMesh(const Mesh& mesh);

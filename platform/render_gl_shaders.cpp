@@ -20,35 +20,62 @@ uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
 out vec3 vWorld;
 out vec3 vColor;
+out vec3 vNormal;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     gl_Position = uViewProj * w;
-    if (uUnlit != 0) {
-        vColor = uColor.rgb + uEmission;
-        return;
-    }
     // Inverse-transpose of rotation x scale without a per-vertex inverse.
     mat3 m = mat3(aModel);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
+    vNormal = n;
+    if (uUnlit != 0) {
+        vColor = uColor.rgb + uEmission;
+        return;
+    }
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
     float diffuse = max(dot(n, -uSunDir), 0.0);
     vColor = uColor.rgb * (amb + uSunColor * diffuse) + uEmission;
 }
 )";
 
+// Local lights (headlights, lamps) are per pixel: their pools of light are
+// smaller than the ground's triangles. None by day, so the loop costs nothing then.
 const char* const kLitFragment = R"(#version 330 core
+const int kMaxLights = 4;
 in vec3 vWorld;
 in vec3 vColor;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform int uUnlit;
 uniform float uAlpha;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform int uLightCount;
+uniform vec4 uLightPos[kMaxLights];    // xyz position, w range (metres)
+uniform vec4 uLightDir[kMaxLights];    // xyz forward, w 1 for a spot light
+uniform vec3 uLightColor[kMaxLights];  // colour x intensity
 out vec4 fragColor;
 void main() {
+    vec3 c = vColor;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 toLight = uLightPos[i].xyz - vWorld;
+            float d = length(toLight);
+            if (d >= uLightPos[i].w) continue;
+            vec3 l = toLight / d;
+            float fall = 1.0 - d / uLightPos[i].w;
+            float att = fall * fall;
+            if (uLightDir[i].w > 0.5) att *= smoothstep(0.82, 0.94, dot(-l, uLightDir[i].xyz));
+            // Wrapped diffuse: a road lit at a grazing angle still brightens.
+            c += uColor.rgb * uLightColor[i] * att * max(dot(n, l) * 0.5 + 0.5, 0.0);
+        }
+    }
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
-    fragColor = vec4(mix(vColor, uFogColor, fog), uAlpha);
+    fragColor = vec4(mix(c, uFogColor, fog), uAlpha);
 }
 )";
 

@@ -1,6 +1,6 @@
 // The GL renderer's pictures, read back from a hidden window: the far clip,
-// glowing lamps, the sun, multisampling switched at run time, and pictures of
-// render-to-texture cameras.
+// glowing lamps, the sun, headlights, multisampling switched at run time, and
+// pictures of render-to-texture cameras.
 #include <epoxy/gl.h>
 
 #include <set>
@@ -80,6 +80,24 @@ TEST_F(RendererFixture, LampAlphaIsGlowAndTheSunLights) {
     lamp.color.a = 0;
     sun->intensity = 0;
     EXPECT_LT(luminance(picture(), kW / 2, kH / 2), day) << "no sun, darker";
+}
+
+TEST_F(RendererFixture, HeadlightsLightTheirPoolOnly) {
+    sun->intensity = 0;
+    box({0, 0, 20}, {40, 40, 1}, material("wall", {0.6f, 0.6f, 0.6f, 1}));
+    GameObject& lamp = scene().createObject("headlight");
+    lamp.setPosition({0, 0, 8});
+    Light& head = lamp.addComponent<Light>();
+    head.type = LightType::spot;
+    head.range = 30;
+    head.intensity = 0;
+    const Image dark = picture();
+    head.intensity = 2;
+    const Image lit = picture();
+    EXPECT_GT(luminance(lit, kW / 2, kH / 2), luminance(dark, kW / 2, kH / 2) + 60) << "the pool ahead";
+    EXPECT_EQ(luminance(lit, 10, 10), luminance(dark, 10, 10)) << "outside the cone";
+    lamp.setPosition({0, 0, -40});  // out of range of the wall
+    EXPECT_EQ(imageDifference(picture(), dark), 0);
 }
 
 TEST_F(RendererFixture, AntiAliasingSwitchesAtRunTime) {
