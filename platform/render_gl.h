@@ -1,6 +1,7 @@
 // The forward renderer on OpenGL 3.3 core: per-material main and emission colour
 // (lamp materials glow by their alpha), one directional sun with the ambient sky,
-// equator and ground colours, the sky gradient, fog and falling rain, contact
+// equator and ground colours, the four point or spot lights nearest the eye
+// (headlights), the sky gradient, fog and falling rain, contact
 // shadows under vehicles, instanced and frustum-culled batches, each camera's far
 // clip and viewport, render targets for render-to-texture cameras, and 2x MSAA /
 // anisotropic filtering switched at run time from QualitySettings.
