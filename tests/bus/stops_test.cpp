@@ -39,6 +39,16 @@ TEST_F(StopsTest, RedLightCountsTenAndShowsARedWarningForThreeAndAHalfSeconds) {
     EXPECT_EQ(trip->hizasimi, 0);
 }
 
+TEST_F(StopsTest, AWarningShownSoonAfterAnotherGoesWithTheFirstOnesTimer) {
+    Collider& red = volume("Kirmizi");
+    bus->onTriggerEnter(red);
+    engine.runFrames(120);  // 2 s
+    bus->onTriggerEnter(red);
+    engine.runFrames(95);  // 3.58 s after the first
+    EXPECT_FALSE(bus->UyariPanel->activeSelf());
+    EXPECT_EQ(bus->UyariText->text, "Kırmızı ışıkta geçtiniz! -20");
+}
+
 TEST_F(StopsTest, EachCollisionWithATrafficCarCountsTwentyFive) {
     GameObject& car = scene().createObject("Car");
     car.setTag("Arac");
