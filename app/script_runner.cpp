@@ -1,6 +1,5 @@
 #include "app/script_runner.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -202,14 +201,15 @@ void teleportBus(Engine& engine, float x, float z, float yawDegrees) {
     Scene& scene = liveScene(engine);
     GameObject* bus = scene.findFirstWithTag("Player");
     if (!bus) bad("teleport: no live bus (no active object tagged \"Player\")");
-    // Find the ground below, looking past trigger volumes and the bus itself.
+    Rigidbody* body = bus->getComponent<Rigidbody>();
+    // Find the ground below, looking past trigger volumes and the bus itself; a hit
+    // without a collider is the world's ground plane.
     float groundY = 0;
     Vec3 origin(x, 500.0f, z);
     RaycastHit hit;
     for (int tries = 0; tries < 16 && scene.physics().raycast(origin, Vec3(0, -1, 0), 1000.0f, hit); ++tries) {
-        const bool ownPart = hit.collider && hit.collider->attachedRigidbody() == bus->getComponent<Rigidbody>() &&
-                             bus->getComponent<Rigidbody>();
-        if (hit.collider && !hit.collider->isTrigger && !ownPart) {
+        const bool ownPart = body && hit.collider && hit.collider->attachedRigidbody() == body;
+        if (!hit.collider || (!hit.collider->isTrigger && !ownPart)) {
             groundY = hit.point.y;
             break;
         }
@@ -217,7 +217,7 @@ void teleportBus(Engine& engine, float x, float z, float yawDegrees) {
     }
     const Vec3 position(x, groundY, z);
     const Quat rotation = fromEuler(Vec3(0, yawDegrees, 0));
-    if (auto* body = bus->getComponent<Rigidbody>())
+    if (body)
         body->teleport(position, rotation);
     else
         bus->setPositionAndRotation(position, rotation);
