@@ -9,6 +9,17 @@
 //   corner_roll  degrees of body roll there (0 = upright)
 //   corner_r_m   the radius actually driven there
 // plus the wall time of one simulated second of the test ground.
+//
+// Measured (Bullet 3.24, 0.02 s steps):
+//   model           accel_s  v20_mps  brake_m  radius_m  corner_slip  corner_roll  corner_r_m
+//   0  11 m         14.4     13.1     17.2     10.8      2.3          0.35         15.4
+//   1  11.5 m       14.4     13.1     17.4     10.9      2.3          0.35         15.4
+//   2  12 m         15.0     12.9     18.1     11.3      2.3          0.34         15.4
+//   3  12 m         15.0     12.9     18.1     11.3      2.3          0.33         15.4
+//   4  18 m artic.  15.0     12.9     18.1     12.6      1.9          0.34         15.6
+//   5  12 m         15.1     12.9     18.1     11.3      2.3          0.33         15.4
+// A rear-axle slip of about 2 degrees is the tyres' ordinary slip angle; sliding
+// would show as tens of degrees and a driven radius well above 15 m.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
