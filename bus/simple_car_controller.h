@@ -4,6 +4,13 @@
 // One per bus model in the driving scene; the trip setup switches on the chosen
 // one, whose on-load publishes it as the live bus (`player`). Fields are listed in
 // declaration order; "scene" fields are set by the bus builder in world/.
+// Every operation is registered by name: the HUD buttons, delayed calls and
+// automation call them through the operation table.
+//
+// The implementation is split by concern: simple_car_controller.cpp (set-up,
+// steering, pedals, gear, instruments), _controls.cpp (lamps, indicators, doors,
+// wiper, horn), _cameras.cpp (views, mirror, look buttons, map) and _stops.cpp
+// (stops, passengers, red lights, accidents, warnings).
 #pragma once
 
 #include <string>
