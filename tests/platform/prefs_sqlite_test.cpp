@@ -96,6 +96,30 @@ TEST(SqlitePrefs, TwoGamesOnOneProfileSeeEachOthersWrites) {
     EXPECT_EQ(first->getFloat("nakit"), 350.0f);
 }
 
+TEST(SqlitePrefs, TwoProcessesWritingAtOnceLoseNothing) {
+    TempFolder dir;
+    open(dir.path);  // create the store before both start
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    PrefsOpenResult r = openSqlitePrefs(dir.path);
+    if (!r.store) _exit(3);
+    const std::string mine = child == 0 ? "child" : "parent";
+    for (int i = 1; i <= 300; ++i) {
+        r.store->setInt(mine, i);
+        r.store->setFloat("nakit", r.store->getFloat("nakit") + 1);  // racy on purpose
+    }
+    if (child == 0) _exit(r.store->getInt("child") == 300 ? 0 : 4);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    PrefsOpenResult again = openSqlitePrefs(dir.path);
+    ASSERT_TRUE(again.store) << again.error;
+    EXPECT_EQ(again.warning, "") << "the store was damaged";
+    EXPECT_EQ(again.store->getInt("child"), 300);
+    EXPECT_EQ(again.store->getInt("parent"), 300);
+    EXPECT_GE(again.store->getFloat("nakit"), 300.0f);  // read-add-write races may lose adds, never the store
+}
+
 TEST(SqlitePrefs, ACorruptStoreIsMovedAsideAndAFreshOneStarts) {
     TempFolder dir;
     const std::string db = dir.path + "/prefs.db";
