@@ -1,7 +1,7 @@
 // Frame time of the drawn game: the driving scene on route 105 at 1280 x 720 by
-// day and at night in rain (engine frame, 3D views, UI, finished on the GPU), as
-// p50 and p99 over 600 frames; and the cold start to the first drawn main menu
-// frame. Runs on SDL's offscreen driver unless a display (e.g. Xvfb) is set.
+// day and at night in rain, with and without 2x MSAA (engine frame, 3D views, UI,
+// finished on the GPU), as p50 and p99 over 600 frames; and the cold start to the
+// first drawn main menu frame. Runs on SDL's offscreen driver unless a display (e.g. Xvfb) is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -52,10 +52,14 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-void drivingFrames(benchmark::State& state, bool nightRain) {
+// Arguments: night with rain (0 or 1), MSAA samples (2 is the game's default, 0
+// what the settings panel's advice leads to).
+void BM_Driving(benchmark::State& state) {
+    const bool nightRain = state.range(0) != 0;
     chooseVideoDriver();
     Screen screen;
     Engine engine(EngineConfig{}, makeMemoryPrefs());
+    engine.quality().antiAliasing = int(state.range(1));
     registerGameScenes(engine);
     engine.prefs().setInt("OtobusSec", 0);
     engine.prefs().setString("HatSec", "h105");
@@ -80,10 +84,14 @@ void drivingFrames(benchmark::State& state, bool nightRain) {
     state.counters["draw_calls"] = double(screen.renderer.drawCalls());
 }
 
-void BM_DrivingDay(benchmark::State& state) { drivingFrames(state, false); }
-void BM_DrivingNightRain(benchmark::State& state) { drivingFrames(state, true); }
-BENCHMARK(BM_DrivingDay)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrivingNightRain)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Driving)
+    ->ArgNames({"nightRain", "msaa"})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ColdStartToMainMenu(benchmark::State& state) {
     chooseVideoDriver();
