@@ -12,7 +12,6 @@ namespace cb {
 class Scene;
 
 inline constexpr int kRotalarGroupCount = 10;
-inline constexpr int kNaviRendererCount = 11;
 
 struct CityParts {
     // What each route switches on (its part of the city's traffic and furniture).

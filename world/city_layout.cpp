@@ -4,7 +4,6 @@
 #include "world/city_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <set>

@@ -32,7 +32,9 @@ constexpr float kBaySpeed = 4;         // m/s
 constexpr float kLateralAccel = 2;     // m/s^2 in corners
 constexpr float kSpeedChange = 1;      // m/s^2 when slowing for corners and bays
 
-enum AnchorKind : int { kStopAnchor = 0, kStartAnchor = 1000000, kFinishAnchor = 2000000 };
+// Node keys: a stop's nodes are keyed by its anchor index; starts and finishes by
+// their anchor index plus these, so they never share a node with a stop's bay.
+enum AnchorKind : int { kStartAnchor = 1000000, kFinishAnchor = 2000000 };
 
 float bearing(float fromX, float fromZ, float toX, float toZ) {
     return std::atan2(toX - fromX, toZ - fromZ) / kDegToRad;

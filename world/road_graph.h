@@ -63,7 +63,7 @@ struct PavedArea {
 
 struct RoadEdge {
     int from = 0, to = 0;  // node ids
-    bool bay = false;      // a straight stop bay (no junction may sit on it)
+    bool bay = false;      // a straight stop bay
     std::vector<LaneSample> samples;
     float length = 0;  // metres
 };
