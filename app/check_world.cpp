@@ -6,9 +6,15 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "profile/profile_keys.h"
 #include "trip/route_data.h"
 #include "world/city_layout.h"
 #include "world/city_map.h"
+#include "world/scenes.h"
 #include "world/trip_templates.h"
 
 namespace cb {
@@ -47,6 +53,18 @@ class LaneGrid {
 public:
     void add(Vec3 p) { cells_[key(p.x, p.z)].push_back(p); }
     // The nearest lane point within `reach`, as a distance (reach when none).
+    // True when some lane point within `reach` passes `test`.
+    template <class F>
+    bool anyWithin(Vec3 p, float reach, F&& test) const {
+        const int r = int(std::ceil(reach / kGridCell));
+        const auto [cx, cz] = key(p.x, p.z);
+        for (int x = cx - r; x <= cx + r; ++x)
+            for (int z = cz - r; z <= cz + r; ++z)
+                if (auto it = cells_.find({x, z}); it != cells_.end())
+                    for (Vec3 q : it->second)
+                        if (test(q)) return true;
+        return false;
+    }
     float nearest(Vec3 p, float reach) const {
         float best = reach;
         const int r = int(std::ceil(reach / kGridCell));
@@ -183,6 +201,35 @@ void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
     report.lightGroups = int(city.lightGroups.size());
 }
 
+// Every solid collider of the built driving scene that belongs to no body (the
+// city's buildings and kerbs, poles, shelters, anything another builder adds)
+// must keep clear of every bus lane.
+void checkSceneColliders(const LaneGrid& lanes, WorldCheckReport& report) {
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    registerGameScenes(engine);
+    engine.prefs().setInt(profile::kOtobusSec, 0);
+    engine.prefs().setString(profile::kHatSec, routeCatalogue().front().name);
+    engine.loadScene(kSceneDriving);
+    for (BoxCollider* box : engine.scene()->findAll<BoxCollider>()) {
+        if (box->isTrigger || box->attachedRigidbody()) continue;
+        ++report.sceneColliders;
+        const GameObject& object = box->gameObject();
+        const Vec3 centre = object.transformPoint(box->center);
+        const Vec3 ax = object.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
+        const Vec3 az = object.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - centre;
+        const float hx = std::hypot(ax.x, ax.z), hz = std::hypot(az.x, az.z);
+        if (hx <= 0 || hz <= 0) continue;
+        const Vec3 ux = ax / hx, uz = az / hz;
+        const float reach = std::hypot(hx, hz) + kBusHalfWidth;
+        if (lanes.nearest(centre, reach) >= reach) continue;
+        const bool blocks = lanes.anyWithin(centre, reach, [&](Vec3 p) {
+            const Vec3 d = p - centre;
+            return std::abs(d.x * ux.x + d.z * ux.z) < hx + kBusHalfWidth && std::abs(d.x * uz.x + d.z * uz.z) < hz + kBusHalfWidth;
+        });
+        if (blocks) report.failures.push_back("the collider \"" + object.name() + "\" at " + where(centre) + " blocks a bus lane");
+    }
+}
+
 }  // namespace
 
 WorldCheckReport checkWorld(const CityLayout& city) {
@@ -191,6 +238,7 @@ WorldCheckReport checkWorld(const CityLayout& city) {
     for (const RouteData& route : routeCatalogue()) checkRoute(city, route, report, lanes);
     checkBlocking(city, lanes, report);
     checkTraffic(city, report);
+    if (&city == &cityLayout()) checkSceneColliders(lanes, report);  // the scene is built from this layout only
     return report;
 }
 
@@ -198,7 +246,8 @@ int runCheckWorld(const Options& options, std::ostream& out) {
     const CityLayout& city = cityLayout();
     const WorldCheckReport r = checkWorld(city);
     out << "CITY: " << r.routes << " routes, " << r.stops << " stops, " << r.lanePoints << " lane points checked\n"
-        << "CITY: " << r.buildings << " buildings, " << r.kerbColliders << " kerb colliders clear of the lanes\n"
+        << "CITY: " << r.buildings << " buildings, " << r.kerbColliders << " kerb colliders, " << r.sceneColliders
+        << " solid scene colliders clear of the lanes\n"
         << "CITY: " << r.trafficLoops << " traffic loops with " << r.spawners << " spawners, " << r.junctions
         << " junctions, " << r.lightGroups << " light groups\n";
     for (const std::string& f : r.failures) out << "CITY: FAIL " << f << "\n";

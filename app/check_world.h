@@ -5,8 +5,9 @@
 // road without gaps (wide enough for a bus, and in corners for the articulated
 // bus's rear wheels), enters each stop trigger in route order and ends inside
 // the finish volume on a paved area of at least 30 x 30 m.
-// No building or kerb collider reaches into a lane a bus drives, and every
-// traffic loop is closed and runs on the road.
+// No building or kerb reaches into a lane a bus drives, nor does any solid
+// static collider of the built driving scene, and every traffic loop is closed
+// and runs on the road.
 #pragma once
 
 #include <iosfwd>
@@ -24,6 +25,7 @@ struct WorldCheckReport {
     int lanePoints = 0;
     int buildings = 0;
     int kerbColliders = 0;
+    int sceneColliders = 0;  // solid static colliders of the built driving scene
     int trafficLoops = 0;
     int spawners = 0;
     int junctions = 0;
