@@ -9,6 +9,7 @@
 #include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/number_text.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/window_sdl.h"
 
@@ -84,6 +85,29 @@ Vec2 boxSize(const PlacedElement& p) {
     return {glm::length(p.corners[1] - p.corners[0]), glm::length(p.corners[3] - p.corners[0])};
 }
 Vec2 boxMin(const PlacedElement& p) { return p.centre() - boxSize(p) * 0.5f; }
+
+// Something solid between the eye and a world-space label: a building, another
+// vehicle. Trigger volumes and the label's own vehicle do not hide it.
+bool hiddenFromEye(Scene& scene, const GameObject& label, Vec3 eye) {
+    Vec3 from = eye;
+    const Vec3 to = label.position();
+    for (int tries = 0; tries < 4; ++tries) {
+        const Vec3 ray = to - from;
+        const float length = glm::length(ray);
+        RaycastHit hit;
+        if (length < 0.5f || !scene.physics().raycast(from, ray / length, length - 0.3f, hit) || !hit.collider)
+            return false;
+        if (!hit.collider->isTrigger) {
+            const Rigidbody* body = hit.collider->attachedRigidbody();
+            const GameObject* owner = body ? &body->gameObject() : &hit.collider->gameObject();
+            bool own = false;
+            for (const GameObject* go = &label; go && !own; go = go->parent()) own = go == owner;
+            if (!own) return true;
+        }
+        from = hit.point + ray / length * 0.05f;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -259,7 +283,7 @@ void UiLayer::drawElements(const Renderer& renderer) {
     }
 }
 
-void UiLayer::drawWorldLabels(const Scene& scene, const MainView& view) {
+void UiLayer::drawWorldLabels(Scene& scene, const MainView& view) {
     if (!view.valid) return;
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     // The main view is in drawable pixels, ImGui in window points.
@@ -280,6 +304,7 @@ void UiLayer::drawWorldLabels(const Scene& scene, const MainView& view) {
         const Vec2 sa = toScreen(a), sb = toScreen(b);
         const float px = glm::length(sb - sa);
         if (px < 4 || std::abs(a.x / a.w) > 1.2f || std::abs(a.y / a.w) > 1.2f) continue;
+        if (hiddenFromEye(scene, go, view.eye)) continue;
         const float width = px * std::max(4.0f, float(t->text.size()) * 0.7f);
         drawLabel(dl, *font_.font(), t->text, sa - Vec2(width / 2, px / 2), Vec2(width, px), px, TextAlign::center,
                   toImColor(t->color));

@@ -59,7 +59,7 @@ private:
     const PlacedElement* placedOf(const UiElement* e) const;
     void offerTexts(const Scene& scene);
     void drawElements(const Renderer& renderer);
-    void drawWorldLabels(const Scene& scene, const MainView& view);
+    void drawWorldLabels(Scene& scene, const MainView& view);
     void drawOpenList();
     void drawAdverts(Engine& engine);
     void drawHelp();

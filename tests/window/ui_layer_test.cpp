@@ -1,12 +1,13 @@
 // The real UI layer in a hidden window: mouse and touch on the on-screen
 // controls (press and release, click only when released over the same button,
 // several fingers at once, non-interactable buttons, sliders), the keyboard's
-// focus taps, and the help overlay.
+// focus taps, world-space labels, and the help overlay.
 #include <epoxy/gl.h>
 
 #include "platform/engine.h"
 #include "platform/fonts.h"
 #include "platform/input_sdl.h"
+#include "platform/physics.h"
 #include "platform/render_null.h"
 #include "platform/scene.h"
 #include "platform/screenshot.h"
@@ -154,6 +155,41 @@ TEST_F(PointerFixture, KeyboardFocusTapsTheButtonAndSkipsCoveredOnes) {
     input.handleEvent(e, engine, true);
     EXPECT_EQ(shown.clicked, 1);
     EXPECT_EQ(covered.clicked, 0);
+}
+
+TEST_F(PointerFixture, WorldLabelsFaceTheEyeAndHideBehindWalls) {
+    scene().createObject("eye").addComponent<Camera>();
+    GameObject& sign = scene().createObject("sign");
+    sign.setPosition({0, 0, 10});
+    Text& text = sign.addComponent<Text>();
+    text.text = "105";
+    text.worldSpace = true;
+    text.worldHeight = 1;
+    GameObject& wall = scene().createObject("wall");
+    wall.setPosition({0, 0, 5});
+    BoxCollider& box = wall.addComponent<BoxCollider>();
+    box.size = {10, 10, 1};
+    wall.setActive(false);
+    auto brightness = [&] {
+        renderer.render(scene(), engine.quality(), 1280, 720, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame();
+        return pixelStats(readBackBuffer(1280, 720)).mean;
+    };
+    const double shown = brightness();
+    EXPECT_GT(shown, 0.1) << "the sign reads from behind it";
+    wall.setActive(true);
+    engine.frame(1.0f / 60);  // the wall joins the physics world
+    EXPECT_LT(brightness(), shown / 4) << "a wall between the eye and the sign hides it";
+    box.isTrigger = true;
+    wall.setActive(false);
+    wall.setActive(true);
+    engine.frame(1.0f / 60);
+    EXPECT_NEAR(brightness(), shown, shown / 4) << "a trigger volume does not";
+    wall.setActive(false);
+    sign.setEulerAngles({0, 180, 0});
+    EXPECT_LT(brightness(), shown / 4) << "a sign turned away is not drawn mirrored";
 }
 
 TEST_F(PointerFixture, HelpOverlayShowsAndHides) {
