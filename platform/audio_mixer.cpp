@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/audio.h"
-#include "platform/scene.h"
 
 namespace cb {
 
@@ -15,9 +14,9 @@ std::shared_ptr<const std::vector<float>> ClipCache::samplesOf(const AudioClip& 
     return entry;
 }
 
-std::vector<Voice> voicesOf(const Scene& scene, ClipCache& clips) {
+std::vector<Voice> voicesOf(const std::vector<AudioSource*>& sources, ClipCache& clips) {
     std::vector<Voice> voices;
-    for (const AudioSource* s : scene.findAll<AudioSource>()) {
+    for (const AudioSource* s : sources) {
         const ObjectId id = s->id();
         if (const AudioClip* c = s->clip.get(); c && (s->isPlaying() || s->isPaused()))
             voices.push_back({{id.index, id.generation, s->playSerial() * 2}, clips.samplesOf(*c), c->sampleRate,

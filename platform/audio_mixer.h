@@ -13,8 +13,8 @@
 
 namespace cb {
 
-class Scene;
 class AudioClip;
+class AudioSource;
 
 struct VoiceKey {
     uint32_t index = 0, generation = 0;  // the source's object id
@@ -43,8 +43,8 @@ private:
     std::unordered_map<uint64_t, std::shared_ptr<const std::vector<float>>> cache_;
 };
 
-// The voices of every live source of the scene, in the scene's order.
-std::vector<Voice> voicesOf(const Scene& scene, ClipCache& clips);
+// The voices of these sources (a scene's live ones, in its order).
+std::vector<Voice> voicesOf(const std::vector<AudioSource*>& sources, ClipCache& clips);
 
 class AudioMixer {
 public:

@@ -41,8 +41,9 @@ public:
             return;
         }
         // Voices first: a clip started this frame starts at its beginning.
-        mixer_.setVoices(voicesOf(*scene, clips_));
-        for (AudioSource* s : scene->findAll<AudioSource>()) s->advance(dt);
+        const std::vector<AudioSource*> sources = scene->findAll<AudioSource>();
+        mixer_.setVoices(voicesOf(sources, clips_));
+        for (AudioSource* s : sources) s->advance(dt);
     }
 
 private:

@@ -120,11 +120,11 @@ TEST(AudioMixer, MixesVoicesWithVolumePitchAndLoops) {
 TEST(AudioMixer, VoicesFollowTheScenesSources) {
     SourceWorld s;
     ClipCache clips;
-    EXPECT_TRUE(voicesOf(s.w.scene(), clips).empty());
+    EXPECT_TRUE(voicesOf(s.w.scene().findAll<AudioSource>(), clips).empty());
     s.source->play();
     s.source->playOneShot(&constantClip(s.w.engine, "door", 0.5f), 0.8f);
     s.source->volume = 0.5f;
-    const auto voices = voicesOf(s.w.scene(), clips);
+    const auto voices = voicesOf(s.w.scene().findAll<AudioSource>(), clips);
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_TRUE(voices[0].loop);
     EXPECT_FLOAT_EQ(voices[1].volume, 0.4f);
@@ -132,7 +132,7 @@ TEST(AudioMixer, VoicesFollowTheScenesSources) {
     EXPECT_FALSE(voices[0].key == voices[1].key);
     const VoiceKey first = voices[0].key;
     s.source->play();  // from the start again: a new voice
-    EXPECT_FALSE(voicesOf(s.w.scene(), clips)[0].key == first);
+    EXPECT_FALSE(voicesOf(s.w.scene().findAll<AudioSource>(), clips)[0].key == first);
 }
 
 TEST(SoundSynth, ClipsAreCachedAudibleAndLoopsRunOnSeamlessly) {
