@@ -201,18 +201,31 @@ void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
     report.lightGroups = int(city.lightGroups.size());
 }
 
-// Every solid collider of the built driving scene that belongs to no body (the
-// city's buildings and kerbs, poles, shelters, anything another builder adds)
-// must keep clear of every bus lane.
-void checkSceneColliders(const LaneGrid& lanes, WorldCheckReport& report) {
+LaneGrid busLanes(const CityLayout& city) {
+    LaneGrid lanes;
+    for (size_t r = 0; r < city.roads.routeCount(); ++r)
+        for (const LanePoint& p : city.roads.routePath(int(r))) lanes.add(p.position);
+    return lanes;
+}
+
+// Loads the driving scene in an engine of its own and checks its colliders.
+void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());
     registerGameScenes(engine);
     engine.prefs().setInt(profile::kOtobusSec, 0);
     engine.prefs().setString(profile::kHatSec, routeCatalogue().front().name);
     engine.loadScene(kSceneDriving);
-    for (BoxCollider* box : engine.scene()->findAll<BoxCollider>()) {
+    report.sceneColliders = checkSceneColliders(*engine.scene(), city, report.failures);
+}
+
+}  // namespace
+
+int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
+    const LaneGrid lanes = busLanes(city);
+    int checked = 0;
+    for (BoxCollider* box : scene.findAll<BoxCollider>()) {
         if (box->isTrigger || box->attachedRigidbody()) continue;
-        ++report.sceneColliders;
+        ++checked;
         const GameObject& object = box->gameObject();
         const Vec3 centre = object.transformPoint(box->center);
         const Vec3 ax = object.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
@@ -221,16 +234,14 @@ void checkSceneColliders(const LaneGrid& lanes, WorldCheckReport& report) {
         if (hx <= 0 || hz <= 0) continue;
         const Vec3 ux = ax / hx, uz = az / hz;
         const float reach = std::hypot(hx, hz) + kBusHalfWidth;
-        if (lanes.nearest(centre, reach) >= reach) continue;
         const bool blocks = lanes.anyWithin(centre, reach, [&](Vec3 p) {
             const Vec3 d = p - centre;
             return std::abs(d.x * ux.x + d.z * ux.z) < hx + kBusHalfWidth && std::abs(d.x * uz.x + d.z * uz.z) < hz + kBusHalfWidth;
         });
-        if (blocks) report.failures.push_back("the collider \"" + object.name() + "\" at " + where(centre) + " blocks a bus lane");
+        if (blocks) failures.push_back("the collider \"" + object.name() + "\" at " + where(centre) + " blocks a bus lane");
     }
+    return checked;
 }
-
-}  // namespace
 
 WorldCheckReport checkWorld(const CityLayout& city) {
     WorldCheckReport report;
@@ -238,7 +249,7 @@ WorldCheckReport checkWorld(const CityLayout& city) {
     for (const RouteData& route : routeCatalogue()) checkRoute(city, route, report, lanes);
     checkBlocking(city, lanes, report);
     checkTraffic(city, report);
-    if (&city == &cityLayout()) checkSceneColliders(lanes, report);  // the scene is built from this layout only
+    if (&city == &cityLayout()) checkDrivingSceneColliders(city, report);  // the scene is built from this layout only
     return report;
 }
 

@@ -18,6 +18,7 @@ namespace cb {
 
 struct CityLayout;
 struct Options;
+class Scene;
 
 struct WorldCheckReport {
     int routes = 0;
@@ -35,6 +36,10 @@ struct WorldCheckReport {
 };
 
 WorldCheckReport checkWorld(const CityLayout& city);
+// The solid static colliders of `scene` (those on no rigid body, triggers left
+// out) that reach into a bus lane of `city`, as failures; returns how many were
+// checked.
+int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::string>& failures);
 // Runs the command: 0 when every check passes, 1 otherwise (or when the map
 // cannot be written).
 int runCheckWorld(const Options& options, std::ostream& out);

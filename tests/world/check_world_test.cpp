@@ -7,6 +7,10 @@
 #include <string>
 
 #include "app/check_world.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "world/city.h"
 #include "world/city_layout.h"
 
 namespace cb {
@@ -36,11 +40,10 @@ TEST(CheckWorld, TheCommandPassesAndWritesTheMap) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
-TEST(CheckWorld, FindsBlockedRoadsMissedStopsAndOpenLoops) {
+TEST(CheckWorld, FindsBuildingsOnALaneAndOpenLoops) {
     CityLayout broken = cityLayout();
     ASSERT_TRUE(checkWorld(broken).passed());
-    // A building across the first route's lane, a loop that no longer closes, and a
-    // road that loses its last stretch to the finish.
+    // A building across the first route's lane and a loop that no longer closes.
     const LanePath lane = broken.roads.routePath(0);
     broken.buildings.push_back({lane[lane.size() / 2].position, {10, 10, 10}, 0, 0});
     broken.trafficLoops.front().waypoints.pop_back();
@@ -54,6 +57,26 @@ TEST(CheckWorld, FindsBlockedRoadsMissedStopsAndOpenLoops) {
     };
     EXPECT_TRUE(mentions("building")) << "building";
     EXPECT_TRUE(mentions("traffic loop 1")) << "loop";
+}
+
+TEST(CheckWorld, FindsASolidColliderOnABusLaneButNotATrigger) {
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    const Vec3 onLane = cityLayout().roads.routePath(3)[200].position;
+    engine.registerScene(50, [&](Scene& s) {
+        buildCity(s);
+        GameObject& barrier = s.createObject("Barrier");
+        barrier.setPosition(onLane + Vec3(0, 1, 0));
+        barrier.addComponent<BoxCollider>().size = {2, 2, 2};
+        GameObject& gate = s.createObject("Gate");
+        gate.setPosition(onLane + Vec3(0, 1, 0));
+        BoxCollider& trigger = gate.addComponent<BoxCollider>();
+        trigger.isTrigger = true;
+    });
+    engine.loadScene(50);
+    std::vector<std::string> failures;
+    EXPECT_GT(checkSceneColliders(*engine.scene(), cityLayout(), failures), 1000);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("Barrier"), std::string::npos);
 }
 
 }  // namespace
