@@ -57,6 +57,7 @@ constexpr float kBusHalfLength = 6;
 constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
+constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 
 template <class T>
 T* findActive(Scene& scene) {
@@ -111,10 +112,11 @@ float distanceToCar(Vec3 point, Vec3 carPos, Vec3 carForward) {
 
 class Autopilot {
 public:
-    Autopilot(Engine& engine, const Options& options, std::ostream& out)
-        : engine_(engine), options_(options), out_(out), tty_(isatty(STDOUT_FILENO) != 0) {}
+    Autopilot(Engine& engine, const Options& options, std::ostream& out, const TripObserver& observer)
+        : engine_(engine), options_(options), out_(out), observer_(observer), tty_(isatty(STDOUT_FILENO) != 0) {}
 
     int run();
+    const TripSummary& summary() const { return summary_; }
 
 private:
     enum class Phase { boot, menu, loading, driving, finished };
@@ -144,7 +146,9 @@ private:
     Engine& engine_;
     const Options& options_;
     std::ostream& out_;
+    const TripObserver& observer_;
     bool tty_;
+    TripSummary summary_;
     Phase phase_ = Phase::boot;
     int menuFrames_ = 0;
     bool menuDone_ = false;
@@ -176,10 +180,6 @@ private:
     float cashBefore_ = 0;
     std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
     std::string failure_;
-    bool tripPaid_ = false;
-    float earnings_ = 0;
-    float carried_ = 0, red_ = 0, accidents_ = 0;
-    float gameSeconds_ = 0;
 };
 
 void Autopilot::frame() {
@@ -308,9 +308,13 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     const Vec3 busForward = SimpleCarController::player->forward();
     float limit = 1e9f;
     bool blockedByStanding = false;
-    auto brakeFor = [&](float along) {
-        const float gap = along - path.progress() - kBusHalfLength - 2.5f;
-        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, gap - 3)));
+    // Stop short of where a car meets our path: close behind a car in our lane,
+    // further back from a crossing one, whose sensor would otherwise see the bus
+    // and hold it there for ever.
+    auto brakeFor = [&](float along, Vec3 carForward) {
+        const float crossing = std::fabs(glm::dot(carForward, path.directionAt(along))) < 0.7f;
+        const float gap = along - path.progress() - kBusHalfLength - 2.5f - (crossing ? kCrossingMargin : 3.0f);
+        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, gap)));
     };
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
@@ -330,7 +334,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
             const bool waitable = car->kazali;
             if (ahead < kBusHalfLength - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
             if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
-                brakeFor(s);
+                brakeFor(s, g.forward());
                 blockedByStanding = blockedByStanding || !waitable;
             }
             continue;
@@ -341,7 +345,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         for (int i = 0; i <= 6; ++i, future += step)
             if (const float s = onPath(future, g.forward(), path.progress() + kBusHalfLength - 2, kMovingClearance);
                 s >= 0) {
-                brakeFor(s);
+                brakeFor(s, g.forward());
                 break;
             }
     }
@@ -458,7 +462,10 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         lastProgress_ = leg.path.progress();
         lastProgressTime_ = now;
     } else if (now - lastProgressTime_ > kStuckTimeout) {
-        failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1);
+        const Vec3 at = body.position();
+        failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1) +
+                   " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z)) + ", " +
+                   numberText(std::round(leg.path.distanceTo(at))) + " m from its lane";
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
         forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
@@ -504,14 +511,14 @@ int Autopilot::fail(const std::string& why) {
 }
 
 int Autopilot::finish() {
-    const OyunKurulum* trip = OyunKurulum::oyunscp.get();
-    if (trip) {
-        carried_ = trip->TasinanYolcu / 20;
-        red_ = trip->Isikihlal / 10;
-        accidents_ = trip->kaza / 25;
-        earnings_ = trip->TasinanYolcu - trip->Isikihlal - trip->hizasimi - trip->kaza;
+    TripSummary& t = summary_;
+    if (const OyunKurulum* trip = OyunKurulum::oyunscp.get()) {
+        t.carried = trip->TasinanYolcu / 20;
+        t.red = trip->Isikihlal / 10;
+        t.accidents = trip->kaza / 25;
+        t.earnings = trip->TasinanYolcu - trip->Isikihlal - trip->hizasimi - trip->kaza;
     }
-    gameSeconds_ = engine_.clock().time;
+    t.gameSeconds = engine_.clock().time;
     // Back to the main menu through the result panel's own button.
     for (int i = 0; i < 600 && engine_.scene()->buildIndex() == kSceneDriving; ++i) {
         closeAdvert();
@@ -519,21 +526,20 @@ int Autopilot::finish() {
             end->anamenu->click();
         frame();
     }
-    const float cash = engine_.prefs().getFloat(kNakit);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    tripPaid_ = std::fabs(cash - (cashBefore_ + earnings_)) < 0.01f;
+    t.cash = engine_.prefs().getFloat(kNakit);
+    t.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
     out_ << "trip complete: route " << options_.route << ", bus " << options_.bus << "\n"
-         << "  passengers carried " << numberText(carried_) << ", red lights " << numberText(red_) << ", accidents "
-         << numberText(accidents_) << "\n"
-         << "  earnings " << numberText(earnings_) << ", cash " << numberText(cashBefore_) << " -> " << numberText(cash)
-         << "\n";
+         << "  passengers carried " << numberText(t.carried) << ", red lights " << numberText(t.red) << ", accidents "
+         << numberText(t.accidents) << "\n"
+         << "  earnings " << numberText(t.earnings) << ", cash " << numberText(cashBefore_) << " -> "
+         << numberText(t.cash) << "\n";
     std::ostringstream result;
-    result << "result route=" << options_.route << " bus=" << options_.bus << " carried=" << numberText(carried_)
-           << " red=" << numberText(red_) << " accidents=" << numberText(accidents_)
-           << " earnings=" << numberText(earnings_) << " cash=" << numberText(cash) << std::fixed
-           << std::setprecision(1) << " game_s=" << gameSeconds_ << " wall_s=" << wall;
+    result << "result route=" << options_.route << " bus=" << options_.bus << " carried=" << numberText(t.carried)
+           << " red=" << numberText(t.red) << " accidents=" << numberText(t.accidents)
+           << " earnings=" << numberText(t.earnings) << " cash=" << numberText(t.cash) << std::fixed
+           << std::setprecision(1) << " game_s=" << t.gameSeconds << " wall_s=" << t.wallSeconds;
     out_ << result.str() << "\n";
-    if (!tripPaid_) {
+    if (std::fabs(t.cash - (cashBefore_ + t.earnings)) >= 0.01f) {
         out_ << "citybus: the earnings were not paid into the cash balance\n";
         return 1;
     }
@@ -571,6 +577,7 @@ int Autopilot::run() {
         if (exit) return *exit;
         if (engine_.clock().time > kTripTimeout) return fail("the trip took longer than an hour of game time");
         frame();
+        if (phase_ == Phase::driving && observer_ && engine_.clock().frameCount % 60 == 0) observer_(engine_);
         if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)
             if (auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>()
                                                         : nullptr)
@@ -581,9 +588,16 @@ int Autopilot::run() {
 
 }  // namespace
 
+TripSummary runAutopilotTrip(Engine& engine, const Options& options, std::ostream& out, const TripObserver& observer) {
+    Autopilot pilot(engine, options, out, observer);
+    const int status = pilot.run();
+    TripSummary summary = pilot.summary();
+    summary.status = status;
+    return summary;
+}
+
 int runAutopilot(Engine& engine, const Options& options, std::ostream& out) {
-    Autopilot pilot(engine, options, out);
-    return pilot.run();
+    return runAutopilotTrip(engine, options, out).status;
 }
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 // reports progress and a one-line summary that scripts can read.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 namespace cb {
@@ -11,7 +12,22 @@ namespace cb {
 class Engine;
 struct Options;
 
-// Runs the trip headless; returns the process exit status (0: completed and paid).
+struct TripSummary {
+    int status = 1;  // the process exit status: 0 completed and paid, 1 not, 2 refused
+    float carried = 0, red = 0, accidents = 0;  // passengers and counted violations
+    float earnings = 0, cash = 0;               // cash units
+    float gameSeconds = 0;
+    double wallSeconds = 0;
+};
+
+// Called about once per game second while the trip is driven (benchmarks and
+// soak checks look at the live scene through it).
+using TripObserver = std::function<void(Engine&)>;
+
+// Runs the trip headless, printing progress and the summary to `out`.
+TripSummary runAutopilotTrip(Engine& engine, const Options& options, std::ostream& out,
+                             const TripObserver& observer = {});
+// The same, returning the process exit status.
 int runAutopilot(Engine& engine, const Options& options, std::ostream& out);
 
 }  // namespace cb

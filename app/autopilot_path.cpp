@@ -51,6 +51,14 @@ Vec3 PathFollower::pointAt(float along) const {
     return points_.back();
 }
 
+float PathFollower::distanceTo(Vec3 position) const { return flatDistanceTo(position, pointAt(progress_)); }
+
+Vec3 PathFollower::directionAt(float along) const {
+    const Vec3 d = flat(pointAt(along + 1) - pointAt(along - 1));
+    const float len = glm::length(d);
+    return len > 1e-4f ? d / len : Vec3(0, 0, 1);
+}
+
 void PathFollower::locate(Vec3 position) {
     // Search a window ahead of the last segment only, so a path that passes near
     // itself (loops, turnarounds) is not cut short.
@@ -94,7 +102,7 @@ DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
     locate(position);
     // Far off the path (after pulling out round a car, or a wide turn) the goal
     // must lie outside the turning circle, or the bus would circle round it.
-    const float offPath = flatDistanceTo(position, pointAt(progress_));
+    const float offPath = distanceTo(position);
     const float lookahead = std::max(std::clamp(4.0f + 0.7f * speed, 5.0f, 16.0f), 1.5f * offPath + 4);
     const Vec3 goal = pointAt(progress_ + lookahead);
     const Vec3 f = glm::normalize(flat(forward) + Vec3(0, 0, 1e-6f));

@@ -39,6 +39,10 @@ public:
     // Distance along the path from its start to the point nearest the last update.
     float progress() const { return progress_; }
     float length() const { return cumulative_.empty() ? 0 : cumulative_.back(); }
+    // Metres from `position` to the path's point nearest the last update.
+    float distanceTo(Vec3 position) const;
+    // The path's unit direction (ground plane) `along` metres from its start.
+    Vec3 directionAt(float along) const;
     // A point `along` metres from the path's start (clamped to its ends).
     Vec3 pointAt(float along) const;
 

@@ -1,0 +1,119 @@
+// Whole careful trips by the autopilot, headless with traffic, through the real
+// scenes from the bootstrap to the trip end and back to the menu.
+//   CarefulTrip/<route>  speedup = game seconds per wall second (target 1000),
+//                        peak_mb = peak resident memory of the trip (target < 200),
+//                        plus the trip's own counters
+//   Soak                 repeated trips on one engine for two hours of game time:
+//                        resident memory and object count after the first and the
+//                        last trip, and pool faults seen (a car both on the road and
+//                        in the pool, or off the road and not in it)
+// Run: build/bench/bench_trip_speed_bench [--benchmark_filter=CarefulTrip]
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "app/autopilot.h"
+#include "app/options.h"
+#include "bench/proc_status.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "traffic/arac_hareket.h"
+#include "traffic/trafik_ayar.h"
+#include "world/scenes.h"
+
+namespace cb {
+namespace {
+
+struct RouteRun {
+    int route;
+    int bus;
+};
+
+// Every route with the bus the end-to-end tests give it.
+constexpr RouteRun kRoutes[] = {{105, 0}, {106, 1}, {135, 2}, {145, 3}, {153, 4}, {201, 5},
+                                {252, 0}, {254, 1}, {452, 2}, {464, 3}, {602, 4}};
+
+Options tripOptions(int route, int bus) {
+    Options options;
+    options.autopilot = options.headless = options.fast = options.ownBus = true;
+    options.route = route;
+    options.bus = bus;
+    return options;
+}
+
+void CarefulTrip(benchmark::State& state) {
+    const RouteRun run = kRoutes[state.range(0)];
+    TripSummary trip;
+    double peak = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        Engine engine(EngineConfig{true, 1}, makeMemoryPrefs());
+        registerGameScenes(engine);
+        std::ostringstream out;
+        trip = runAutopilotTrip(engine, tripOptions(run.route, run.bus), out);
+        peak = statusMegabytes("VmHWM");
+        state.SetIterationTime(trip.wallSeconds);
+    }
+    state.SetLabel("route " + std::to_string(run.route) + " bus " + std::to_string(run.bus) +
+                   (trip.status == 0 ? "" : " NOT COMPLETED"));
+    state.counters["game_s"] = trip.gameSeconds;
+    state.counters["speedup"] = trip.wallSeconds > 0 ? trip.gameSeconds / trip.wallSeconds : 0;
+    state.counters["peak_mb"] = peak;
+    state.counters["carried"] = trip.carried;
+    state.counters["red"] = trip.red;
+    state.counters["accidents"] = trip.accidents;
+}
+BENCHMARK(CarefulTrip)->DenseRange(0, std::size(kRoutes) - 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Pool faults in the live scene: every car is either on the road or listed.
+int poolFaults(Engine& engine) {
+    Scene& scene = *engine.scene();
+    const TrafikAyar* settings = scene.findFirst<TrafikAyar>();
+    if (!settings) return 0;
+    int faults = 0;
+    for (Component* c : scene.components())
+        if (auto* car = dynamic_cast<AracHareket*>(c)) {
+            const bool onRoad = car->gameObject().activeInHierarchy();
+            if (onRoad == settings->poolHolds(car->gameObject())) ++faults;
+        }
+    return faults;
+}
+
+void Soak(benchmark::State& state) {
+    constexpr float kSoakGameSeconds = 2 * 3600;
+    for (auto _ : state) {
+        Engine engine(EngineConfig{true, 1}, makeMemoryPrefs());
+        registerGameScenes(engine);
+        double gameSeconds = 0, rssFirst = 0, rssLast = 0;
+        size_t objectsFirst = 0, objectsLast = 0, objectsNow = 0;
+        int trips = 0, faults = 0, failed = 0;
+        const TripObserver observe = [&](Engine& e) {
+            faults += poolFaults(e);
+            objectsNow = e.scene()->objectCount();
+        };
+        while (gameSeconds < kSoakGameSeconds) {
+            std::ostringstream out;
+            const TripSummary trip = runAutopilotTrip(engine, tripOptions(464, 0), out, observe);
+            failed += trip.status != 0;
+            gameSeconds += trip.gameSeconds;
+            (trips == 0 ? rssFirst : rssLast) = statusMegabytes("VmRSS");
+            (trips == 0 ? objectsFirst : objectsLast) = objectsNow;
+            ++trips;
+        }
+        state.counters["trips"] = trips;
+        state.counters["failed_trips"] = failed;
+        state.counters["game_s"] = gameSeconds;
+        state.counters["rss_first_mb"] = rssFirst;
+        state.counters["rss_last_mb"] = rssLast;
+        state.counters["objects_first"] = double(objectsFirst);
+        state.counters["objects_last"] = double(objectsLast);
+        state.counters["pool_faults"] = faults;
+    }
+}
+BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace cb
+
+BENCHMARK_MAIN();
