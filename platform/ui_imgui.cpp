@@ -195,10 +195,15 @@ void UiLayer::pointerUp(int64_t id, Vec2 p) {
 
 bool UiLayer::handleEvent(const SDL_Event& e, Engine& engine) {
     ImGui_ImplSDL2_ProcessEvent(&e);
-    const bool listOpen = bool(openList_);
-    // An open drop-down list is an ImGui window: it takes the pointer.
-    if (listOpen && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN))
-        return true;
+    // An open drop-down list is an ImGui window: it takes the pointer, and a tap
+    // anywhere else closes it without a choice.
+    if (openList_) {
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+            if (!ImGui::GetIO().WantCaptureMouse) openList_ = nullptr;
+            return true;
+        }
+        if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) return true;
+    }
     auto touchPoint = [&](const SDL_TouchFingerEvent& f) { return Vec2(f.x * screen_.x, f.y * screen_.y); };
     bool blocked = false;
     switch (e.type) {
@@ -320,8 +325,7 @@ void UiLayer::drawOpenList() {
     }
     ImGui::SetNextWindowPos(im(p->corners[3]));
     ImGui::SetNextWindowSizeConstraints(ImVec2(boxSize(*p).x, 0), ImVec2(boxSize(*p).x, screen_.y * 0.6f));
-    bool open = true;
-    ImGui::Begin("##list", &open,
+    ImGui::Begin("##list", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::SetWindowFontScale(std::max(0.5f, 22 * p->scale / GameFont::kAtlasPixels));
@@ -331,9 +335,8 @@ void UiLayer::drawOpenList() {
         if (ImGui::Selectable(l->options[i].c_str(), int(i) == l->value)) chosen = int(i);
         ImGui::PopID();
     }
-    const bool outside = ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered();
     ImGui::End();
-    if (chosen >= 0 || outside) openList_ = nullptr;
+    if (chosen >= 0) openList_ = nullptr;
     if (chosen >= 0) l->select(chosen);
 }
 

@@ -192,6 +192,37 @@ TEST_F(PointerFixture, WorldLabelsFaceTheEyeAndHideBehindWalls) {
     EXPECT_LT(brightness(), shown / 4) << "a sign turned away is not drawn mirrored";
 }
 
+TEST_F(PointerFixture, AListOpensOnATapAndClosesOnAChoiceOrATapElsewhere) {
+    Tally& t = tally();
+    ListBox& list = scene().createObject("list").addComponent<ListBox>();
+    list.rect = {100, 100, 300, 50};
+    list.options = {"Otobüs", "h105", "h106"};
+    list.onValueChanged.push_back({&t, "Slide", true});
+    drawFrame();
+    // Real clicks reach ImGui as well as the layer: feed both, one frame apart.
+    auto click = [&](float x, float y) {
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        drawFrame();
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+        drawFrame();
+        drawFrame();
+    };
+    auto motion = [&](float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = int(x);
+        e.motion.y = int(y);
+        ui.handleEvent(e, engine);
+    };
+    motion(200, 125);
+    click(200, 125);
+    EXPECT_TRUE(ui.wantsKeyboard()) << "the list stays open after the tap that opened it";
+    motion(700, 600);
+    click(700, 600);
+    EXPECT_FALSE(ui.wantsKeyboard()) << "a tap elsewhere closes it";
+    EXPECT_EQ(t.slid, -1) << "without a choice";
+}
+
 TEST_F(PointerFixture, HelpOverlayShowsAndHides) {
     ui.setHelp(controlsHelp());
     auto picture = [&] {
