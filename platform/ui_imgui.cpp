@@ -199,7 +199,10 @@ bool UiLayer::handleEvent(const SDL_Event& e, Engine& engine) {
     // anywhere else closes it without a choice.
     if (openList_) {
         if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
-            if (!ImGui::GetIO().WantCaptureMouse) openList_ = nullptr;
+            const Vec2 p = e.type == SDL_FINGERDOWN ? Vec2(e.tfinger.x * screen_.x, e.tfinger.y * screen_.y)
+                                                    : Vec2(float(e.button.x), float(e.button.y));
+            const bool onList = p.x >= listMin_.x && p.y >= listMin_.y && p.x <= listMax_.x && p.y <= listMax_.y;
+            if (!onList) openList_ = nullptr;
             return true;
         }
         if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) return true;
@@ -335,6 +338,8 @@ void UiLayer::drawOpenList() {
         if (ImGui::Selectable(l->options[i].c_str(), int(i) == l->value)) chosen = int(i);
         ImGui::PopID();
     }
+    listMin_ = vec(ImGui::GetWindowPos());
+    listMax_ = listMin_ + vec(ImGui::GetWindowSize());
     ImGui::End();
     if (chosen >= 0) openList_ = nullptr;
     if (chosen >= 0) l->select(chosen);

@@ -68,6 +68,7 @@ private:
     std::vector<PlacedElement> placed_;
     std::map<int64_t, Pointer> pointers_;
     Ref<ListBox> openList_;
+    Vec2 listMin_{0}, listMax_{0};  // the open list's window last frame, window points
     Ref<UiElement> focus_;
     bool adOnScreen_ = false;
     Vec2 adClose_{0}, adCloseSize_{0};
