@@ -457,18 +457,22 @@ private:
             for (int id : roads().routeEdges(int(r)))
                 if (std::find(chain.begin(), chain.end(), id) != chain.end()) users.insert(int(r));
         float sinceLast = kTrafficWaypointStep;
+        bool blockedSinceLast = false;  // every lane sample is tested, not only those that become waypoints
         for (int id : chain) {
             const auto& samples = roads().edges()[size_t(id)].samples;
             for (size_t i = forward.empty() ? 0 : 1; i < samples.size(); ++i) {
-                sinceLast += i > 0 ? planar(toVec(samples[i].pose), toVec(samples[i - 1].pose)) : 0;
+                const Vec3 here = toVec(samples[i].pose);
+                const Vec3 back = here + groundLeft(samples[i].pose.heading) * kLaneWidth;
+                blockedSinceLast = blockedSinceLast || againstBusLane(back, samples[i].pose.heading + 180) ||
+                                   againstBusLane(here, samples[i].pose.heading);
+                sinceLast += i > 0 ? planar(here, toVec(samples[i - 1].pose)) : 0;
                 const bool last = id == chain.back() && i + 1 == samples.size();
                 if (sinceLast < kTrafficWaypointStep && samples[i].curvature == 0 && !last) continue;
                 sinceLast = 0;
-                const Vec3 back = toVec(samples[i].pose) + groundLeft(samples[i].pose.heading) * kLaneWidth;
-                forward.push_back(toVec(samples[i].pose));
+                forward.push_back(here);
                 backward.push_back(back);
-                blocked.push_back(againstBusLane(back, samples[i].pose.heading + 180) ||
-                                  againstBusLane(forward.back(), samples[i].pose.heading));
+                blocked.push_back(blockedSinceLast);
+                blockedSinceLast = false;
             }
         }
         // One loop per stretch where neither way meets a bus lane head-on (another
