@@ -1,11 +1,11 @@
-// The sources' own state (play, pause, stop, overlaid one-shots) and the null
-// output, which advances that state by frame time without making a sound.
+// The sources' own state (play, pause, stop, overlaid one-shots), advanced by
+// real frame time, and the null output.
 #include "platform/audio.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene.h"
+#include "platform/engine.h"
 
 namespace cb {
 
@@ -65,11 +65,14 @@ void AudioSource::inspect(Inspector& in) {
     in("volume", volume);
     in("pitch", pitch);
     in("loop", loop);
+    in("playOnAwake", playOnAwake);
 }
 
 void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
+
+void AudioSource::update() { advance(engine().clock().unscaledDeltaTime); }
 
 void AudioSource::onDisable() {
     stop();
@@ -80,10 +83,7 @@ namespace {
 
 class NullAudio final : public AudioOutput {
 public:
-    void update(Scene* scene, float dt) override {
-        if (!scene) return;
-        for (AudioSource* s : scene->findAll<AudioSource>()) s->advance(dt);
-    }
+    void update(Scene*, float) override {}
 };
 
 }  // namespace

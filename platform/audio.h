@@ -1,7 +1,9 @@
 // Sound as the game sees it: clips and sources. A source plays its own clip
 // (volume, pitch, looping, play, pause, stop) and overlays one-shots that never
-// interrupt that clip. Sources only keep state; the audio output (SDL mixer in a
-// window, null when headless) reads every live source of the scene each frame.
+// interrupt that clip. Sources keep their playback state themselves, advancing it
+// every frame by real frame time (sound goes on while the game is paused), so a
+// headless run knows what is audible; the audio output (SDL mixer in a window,
+// null when headless) only reads every live source of the scene each frame.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +52,7 @@ public:
     // not paused, at a volume above 0, or a live one-shot at a volume above 0.
     bool isAudible() const;
 
-    // Playback state the output advances (seconds into the clip, live one-shots).
+    // Playback state (where the clip is, live one-shots).
     struct OneShot {
         Ref<AudioClip> clip;
         float volumeScale;
@@ -61,11 +63,12 @@ public:
     std::vector<OneShot> oneShots;
     // Bumped by play and stop: the mixer restarts its voice when it changes.
     uint32_t playSerial() const { return playSerial_; }
-    // Advances headless playback by `seconds` (the null output calls it each frame).
+    // Advances playback by `seconds`; update() does it once a frame.
     void advance(float seconds);
 
     void inspect(Inspector& in) override;
     void onEnable() override;
+    void update() override;
     void onDisable() override;
 
 private:
@@ -82,7 +85,7 @@ public:
     virtual void update(Scene* scene, float dt) = 0;
 };
 
-// Keeps every source's state and plays nothing (headless runs, tests).
+// Plays nothing (headless runs, tests).
 std::unique_ptr<AudioOutput> makeNullAudio();
 // An SDL2 audio device mixing every live source (platform/audio_sdl.cpp). Falls
 // back to SDL's dummy driver when no sound device opens, and to the null output

@@ -1,6 +1,6 @@
 // Sound on an SDL2 audio device: 44.1 kHz stereo float, mixed by AudioMixer in
-// SDL's audio callback. Each frame the main thread advances the sources' state
-// (as the null output does) and hands the mixer the voices to play.
+// SDL's audio callback. Each frame the main thread hands the mixer the voices of
+// the scene's sources (which advance their own state).
 //
 // Machines without sound hardware fail to open ALSA; then the audio subsystem is
 // restarted on SDL's dummy driver, and if even that fails the null output is used.
@@ -35,15 +35,8 @@ public:
         return tryOpen();
     }
 
-    void update(Scene* scene, float dt) override {
-        if (!scene) {
-            mixer_.setVoices({});
-            return;
-        }
-        // Voices first: a clip started this frame starts at its beginning.
-        const std::vector<AudioSource*> sources = scene->findAll<AudioSource>();
-        mixer_.setVoices(voicesOf(sources, clips_));
-        for (AudioSource* s : sources) s->advance(dt);
+    void update(Scene* scene, float) override {
+        mixer_.setVoices(scene ? voicesOf(scene->findAll<AudioSource>(), clips_) : std::vector<Voice>{});
     }
 
 private:

@@ -24,9 +24,9 @@ struct SourceWorld {
         source->clip = &constantClip(w.engine, "engine", 1.0f);
         source->loop = true;
     }
-    void advance(float seconds) { output->update(&w.scene(), seconds); }
+    // Headless frames of 1/60 s: sources advance themselves by frame time.
+    void advance(float seconds) { w.engine.runFrames(int(std::lround(seconds * 60))); }
     EngineWithScene w;
-    std::unique_ptr<AudioOutput> output = makeNullAudio();
     AudioSource* source = nullptr;
 };
 
@@ -66,6 +66,7 @@ TEST(AudioSource, PauseKeepsThePositionAndLoopsWrap) {
     s.source->loop = false;
     s.advance(1.0f);
     EXPECT_FALSE(s.source->isPlaying());  // a clip that is not looped ends
+    s.w.engine.clock().timeScale = 0;  // pausing the game does not pause its sound
     s.source->pitch = 2;
     s.source->play();
     s.advance(0.25f);
