@@ -103,9 +103,9 @@ class WheelCollider final : public Collider {
     CB_COMPONENT(WheelCollider)
 public:
     float radius = 0.5f;               // metres
-    float suspensionDistance = 0.3f;   // metres of travel
-    float suspensionStiffness = 20;    // scaled by the body's mass
-    float dampingCompression = 2.3f;
+    float suspensionDistance = 0.3f;   // metres: the spring's rest length below the wheel's position
+    float suspensionStiffness = 20;    // per unit of body mass: sags g / (4 x this) on four wheels
+    float dampingCompression = 2.3f;   // per unit of body mass, like the stiffness
     float dampingRelaxation = 4.4f;
     float frictionSlip = 1.2f;         // tyre grip; higher holds better
     float rollInfluence = 0.1f;
@@ -174,7 +174,8 @@ public:
     virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) = 0;
     virtual void setGroundPlane(bool enabled) = 0;
 
-    // Called by the components.
+    // Called by the components. The Bullet objects behind them are built at the
+    // next step or ray cast, so their fields may be set right after addComponent.
     virtual void add(Collider& collider) = 0;
     virtual void remove(Collider& collider) = 0;
     virtual void add(Rigidbody& body) = 0;
