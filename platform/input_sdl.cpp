@@ -79,7 +79,7 @@ constexpr HelpText kHelp[] = {
     {"R", "gear: drive / reverse"}, {"Space", "doors"}, {"L", "headlights"}, {"Q / E", "left / right indicator"},
     {"X", "hazard lights"}, {"H", "horn (hold)"}, {"V", "wiper"}, {"C", "chase / cab camera"},
     {"B", "mirrors"}, {"1 2 3 4 5", "look left, rear, right, left-rear, right-rear (hold)"},
-    {"M", "big map (arrows pan it)"}, {"Escape", "back: exit panel in a trip"},
+    {"M", "big map (arrows pan it)"}, {"Escape", "back: exit panel in a trip; closes an advert"},
     {"Tab / Return", "move between on-screen controls / use the control"},
     {"Up Down / Left Right", "change the focused list or slider"}, {"F1", "this help"},
     {"F11", "fullscreen"}, {"F12", "screenshot into the data folder"},
