@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 #include <unistd.h>
 
 #include "app/autopilot_path.h"
@@ -50,6 +51,7 @@ using namespace profile;
 constexpr float kFrame = 1.0f / 60.0f;     // seconds per frame
 constexpr float kTripTimeout = 3600;       // game seconds before giving up
 constexpr float kStuckTimeout = 90;        // game seconds without progress
+constexpr float kReverseAfter = 12;        // game seconds stuck off the lane before backing away
 constexpr float kForceAfter = 45;          // game seconds without progress before pushing through all traffic
 constexpr float kBoardingTimeout = 16;     // a walking passenger is removed after 15 s
 constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after the stop is armed
@@ -58,11 +60,6 @@ constexpr float kPatience = 25;            // game seconds held by standing traf
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
-
-template <class T>
-T* findActive(Scene& scene) {
-    return scene.findFirst<T>();
-}
 
 bool bound(const std::vector<UiAction>& actions, std::string_view op) {
     for (const UiAction& a : actions)
@@ -137,6 +134,7 @@ private:
     float limitForTraffic(const PathFollower& path, Vec3 busPos);
     bool standing(const AracHareket& car);
     void pedals(float speed, float target, bool hold);
+    void reverse(SimpleCarController& bus, const DriveCommand& cmd);
     void setAxis(float v) { engine_.input().setAxis("Horizontal", v); }
     bool atStopDone(SimpleCarController& bus, Leg& leg);
     void progress(SimpleCarController& bus, bool final);
@@ -169,8 +167,9 @@ private:
     float blockedSince_ = -1;        // game time since standing traffic holds the bus
     float ignoreStandingUntil_ = -1;
     float forceUntil_ = -1;          // game time until which no traffic holds the bus
+    Vec3 reverseFrom_;               // where the bus began backing away from an obstacle
     size_t leg_ = 0;
-    enum class LegState { driving, stopping, doorsOpening, waiting, doorsClosing };
+    enum class LegState { driving, reversing, stopping, doorsOpening, waiting, doorsClosing };
     LegState legState_ = LegState::driving;
     float stateSince_ = 0;
     float lastProgressTime_ = 0;
@@ -316,10 +315,19 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const float gap = along - path.progress() - kBusHalfLength - 2.5f - (crossing ? kCrossingMargin : 3.0f);
         limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, gap)));
     };
+    // Our path ahead in 2 m steps, sampled once for every car.
+    struct Sample {
+        float along;
+        Vec3 point;
+    };
+    std::vector<Sample> ahead;
+    for (float s = path.progress(); s < path.progress() + kLook && s < path.length(); s += 2)
+        ahead.push_back({s, path.pointAt(s)});
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
-        for (float s = from; s < path.progress() + kLook && s < path.length(); s += 2)
-            if (distanceToCar(path.pointAt(s), carPos, carForward) < clearance) return s;
+        for (const Sample& sample : ahead)
+            if (sample.along >= from && distanceToCar(sample.point, carPos, carForward) < clearance)
+                return sample.along;
         return -1.0f;
     };
     for (const Ref<AracHareket>& ref : cars_) {
@@ -328,18 +336,18 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         GameObject& g = car->gameObject();
         const Vec3 p = g.position();
         if (flatDistance(p, busPos) > 60) continue;
-        const float ahead = glm::dot(p - busPos, busForward);
+        const float inFront = glm::dot(p - busPos, busForward);  // metres ahead of the bus's centre
         if (standing(*car)) {
             // A crashed car is gone within seconds: wait for it rather than push.
             const bool waitable = car->kazali;
-            if (ahead < kBusHalfLength - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
+            if (inFront < kBusHalfLength - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
             if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
                 brakeFor(s, g.forward());
                 blockedByStanding = blockedByStanding || !waitable;
             }
             continue;
         }
-        if (ahead < -kBusHalfLength && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
+        if (inFront < -kBusHalfLength && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
         const Vec3 step = g.forward() * (car->aracHizi * 0.5f);
         Vec3 future = p;
         for (int i = 0; i <= 6; ++i, future += step)
@@ -407,6 +415,9 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
             }
             break;
         }
+        case LegState::reversing:
+            reverse(bus, cmd);
+            break;
         case LegState::stopping:
             setAxis(0);
             pedals(speed, 0, true);
@@ -466,9 +477,29 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1) +
                    " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z)) + ", " +
                    numberText(std::round(leg.path.distanceTo(at))) + " m from its lane";
+    } else if (now - lastProgressTime_ > kReverseAfter && speed < 0.3f && leg.path.distanceTo(body.position()) > 4) {
+        // Pushed off its lane against something solid: back away from it.
+        if (Button* gear = buttonFor(scene, "vitesdegis")) gear->click();
+        legState_ = LegState::reversing;
+        stateSince_ = now;
+        reverseFrom_ = body.position();
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
         forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
+}
+
+// Backs up a few metres with the wheel turned the other way, so the nose swings
+// back towards the lane, then stops and shifts back into drive.
+void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
+    constexpr float kReverseMetres = 8, kReverseSeconds = 6, kReverseSpeed = 3;  // m, s, m/s
+    const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
+    const bool done = flatDistance(bus.gameObject().position(), reverseFrom_) > kReverseMetres ||
+                      engine_.clock().time - stateSince_ > kReverseSeconds;
+    setAxis(-cmd.steer);
+    pedals(speed, done ? 0 : kReverseSpeed, done);
+    if (!done || speed > 0.2f) return;
+    if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis"); gear && !bus.vitesgecis) gear->click();
+    if (bus.vitesgecis) legState_ = LegState::driving;
 }
 
 void Autopilot::progress(SimpleCarController& bus, bool final) {
@@ -506,6 +537,8 @@ std::optional<int> Autopilot::drivingStep() {
 
 int Autopilot::fail(const std::string& why) {
     failure_ = why;
+    summary_.gameSeconds = engine_.clock().time;
+    summary_.failure = why;
     out_ << (tty_ ? "\n" : "") << "citybus: autopilot stopped: " << why << "\n";
     return 1;
 }

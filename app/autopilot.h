@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 
 namespace cb {
 
@@ -18,6 +19,7 @@ struct TripSummary {
     float earnings = 0, cash = 0;               // cash units
     float gameSeconds = 0;
     double wallSeconds = 0;
+    std::string failure;  // why the trip was not completed; empty when it was
 };
 
 // Called about once per game second while the trip is driven (benchmarks and

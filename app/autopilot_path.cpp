@@ -42,13 +42,13 @@ PathFollower::PathFollower(std::vector<Vec3> points, DriveLimits limits) : point
 Vec3 PathFollower::pointAt(float along) const {
     if (points_.empty()) return {};
     if (along <= 0) return points_.front();
-    for (size_t i = 1; i < points_.size(); ++i)
-        if (cumulative_[i] >= along) {
-            const float len = cumulative_[i] - cumulative_[i - 1];
-            const float t = len > 1e-6f ? (along - cumulative_[i - 1]) / len : 0;
-            return glm::mix(points_[i - 1], points_[i], t);
-        }
-    return points_.back();
+    const auto after = std::lower_bound(cumulative_.begin(), cumulative_.end(), along);
+    if (after == cumulative_.end()) return points_.back();
+    const size_t i = size_t(after - cumulative_.begin());
+    if (i == 0) return points_.front();
+    const float len = cumulative_[i] - cumulative_[i - 1];
+    const float t = len > 1e-6f ? (along - cumulative_[i - 1]) / len : 0;
+    return glm::mix(points_[i - 1], points_[i], t);
 }
 
 float PathFollower::distanceTo(Vec3 position) const { return flatDistanceTo(position, pointAt(progress_)); }

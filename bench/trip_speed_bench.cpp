@@ -56,7 +56,7 @@ void CarefulTrip(benchmark::State& state) {
         state.SetIterationTime(trip.wallSeconds);
     }
     state.SetLabel("route " + std::to_string(run.route) + " bus " + std::to_string(run.bus) +
-                   (trip.status == 0 ? "" : " NOT COMPLETED"));
+                   (trip.status == 0 ? "" : " not completed: " + trip.failure));
     state.counters["game_s"] = trip.gameSeconds;
     state.counters["speedup"] = trip.wallSeconds > 0 ? trip.gameSeconds / trip.wallSeconds : 0;
     state.counters["peak_mb"] = peak;
