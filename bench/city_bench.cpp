@@ -4,6 +4,8 @@
 //   GenerateCity          wall time of one generation (roads, furniture, traffic)
 //   BuildDrivingScene     wall time of one load of the driving scene (layout cached)
 //   DrivingSceneResident  rss_mb / peak_mb: resident and peak memory with the scene loaded
+//   DrivingSecond         wall time of one simulated second of a trip at the station,
+//                         traffic placed around the bus (60 frames)
 // Generation plus the scene build is the time a first load of the driving scene takes.
 #include <benchmark/benchmark.h>
 
@@ -68,6 +70,15 @@ void DrivingSceneResident(benchmark::State& state) {
     state.counters["peak_mb"] = statusMegabytes("VmHWM");
 }
 BENCHMARK(DrivingSceneResident)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void DrivingSecond(benchmark::State& state) {
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    prepareTrip(engine, 4, "h201");
+    engine.loadScene(kSceneDriving);
+    engine.runFrames(600);  // ten seconds: the pool mostly on the road
+    for (auto _ : state) engine.runFrames(60);
+}
+BENCHMARK(DrivingSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cb
