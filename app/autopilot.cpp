@@ -488,14 +488,14 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     }
 }
 
-// Backs up a few metres with the wheel turned the other way, so the nose swings
-// back towards the lane, then stops and shifts back into drive.
+// Backs up a few metres on full lock away from the lane, so the nose swings
+// round towards it, then stops and shifts back into drive.
 void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
     constexpr float kReverseMetres = 8, kReverseSeconds = 6, kReverseSpeed = 3;  // m, s, m/s
     const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
     const bool done = flatDistance(bus.gameObject().position(), reverseFrom_) > kReverseMetres ||
                       engine_.clock().time - stateSince_ > kReverseSeconds;
-    setAxis(-cmd.steer);
+    setAxis(cmd.crossTrackError > 0 ? 1.0f : -1.0f);
     pedals(speed, done ? 0 : kReverseSpeed, done);
     if (!done || speed > 0.2f) return;
     if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis"); gear && !bus.vitesgecis) gear->click();

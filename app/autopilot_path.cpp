@@ -7,6 +7,8 @@ namespace cb {
 
 namespace {
 
+constexpr float kMinOffPathSpeed = 2.5f;  // m/s: how fast a bus far off its path creeps back
+
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float flatDistanceTo(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
 
@@ -115,7 +117,12 @@ DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
     if (z < 0) steerDeg = x >= 0 ? limits_.maxSteerDegrees : -limits_.maxSteerDegrees;  // goal behind: turn hard
     cmd.steer = std::clamp(steerDeg / limits_.maxSteerDegrees, -1.0f, 1.0f);
     cmd.distanceToEnd = std::max(0.0f, length() - progress_);
-    cmd.targetSpeed = speedLimitAhead(speed);
+    // Off the path, or on a tighter turn than the plan expected, slow to what the
+    // wheel's own turn allows, so a bus that strayed does not drive on at speed.
+    const float steerRadians = std::fabs(cmd.steer) * limits_.maxSteerDegrees * kDegToRad;
+    const float turnRadius = limits_.wheelbase / std::max(std::tan(steerRadians), 1e-3f);  // metres
+    const float offPathSpeed = std::max(kMinOffPathSpeed, limits_.cruiseSpeed - 1.5f * offPath);
+    cmd.targetSpeed = std::min({speedLimitAhead(speed), std::sqrt(limits_.lateralAccel * turnRadius), offPathSpeed});
     const Vec3 nearest = pointAt(progress_);
     cmd.crossTrackError = glm::dot(flat(position - nearest), right);
     return cmd;

@@ -96,6 +96,7 @@ void Soak(benchmark::State& state) {
             std::ostringstream out;
             const TripSummary trip = runAutopilotTrip(engine, tripOptions(464, 0), out, observe);
             failed += trip.status != 0;
+            if (failed > 3) break;  // a route that cannot be driven says nothing about a soak
             gameSeconds += trip.gameSeconds;
             (trips == 0 ? rssFirst : rssLast) = statusMegabytes("VmRSS");
             (trips == 0 ? objectsFirst : objectsLast) = objectsNow;
