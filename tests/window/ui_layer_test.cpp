@@ -223,6 +223,21 @@ TEST_F(PointerFixture, AListOpensOnATapAndClosesOnAChoiceOrATapElsewhere) {
     EXPECT_EQ(t.slid, -1) << "without a choice";
 }
 
+TEST_F(PointerFixture, OddLabelTextsDrawSafely) {
+    const char* texts[] = {"", "   ", "\n\n", "Supercalifragilistic", "a\n\nb", "\xFF\xC3", "a b c d e f g h i j k l m n o p"};
+    for (const char* t : texts) {
+        Text& label = scene().createObject("label").addComponent<Text>();
+        label.rect = {10, 10, 40, 20};  // narrower than most of the texts
+        label.text = t;
+    }
+    Button& b = scene().createObject("b").addComponent<Button>();
+    b.rect = {0, 0, 0, 0};
+    b.caption = "Zero-sized";
+    drawFrame();
+    drawFrame();
+    SUCCEED();
+}
+
 TEST_F(PointerFixture, HelpOverlayShowsAndHides) {
     ui.setHelp(controlsHelp());
     auto picture = [&] {
