@@ -337,6 +337,7 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
             glBindFramebuffer(GL_FRAMEBUFFER, slot->target.framebuffer());
             glViewport(0, 0, slot->target.width(), slot->target.height());
             drawView(scene, items, *cam, slot->target.width(), slot->target.height(), seconds, rain, shadows);
+            slot->target.finishPicture();
             continue;
         }
         const ViewRect& v = cam->viewport;

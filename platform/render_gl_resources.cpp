@@ -92,7 +92,9 @@ void RenderTarget::ensure(int width, int height, int samples, bool anisotropic) 
         texture_ = Texture(n);
         glBindTexture(GL_TEXTURE_2D, n);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Filtered pictures are shown smaller than drawn (the small map): mipmaps
+        // and anisotropy keep thin roads from shimmering.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, anisotropic ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -111,6 +113,13 @@ void RenderTarget::ensure(int width, int height, int samples, bool anisotropic) 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("RENDER: off-screen target is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::finishPicture() const {
+    if (!texture_ || !anisotropic_) return;
+    glBindTexture(GL_TEXTURE_2D, texture_.get());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace cb::gl

@@ -80,6 +80,8 @@ class RenderTarget {
 public:
     // samples 0: a sampled texture; above 0: multisampled render buffers.
     void ensure(int width, int height, int samples, bool anisotropic);
+    // After drawing: refreshes the mipmaps a filtered picture is sampled through.
+    void finishPicture() const;
     GLuint framebuffer() const { return fbo_.get(); }
     GLuint texture() const { return texture_.get(); }
     int width() const { return width_; }

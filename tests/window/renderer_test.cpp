@@ -1,6 +1,6 @@
 // The GL renderer's pictures, read back from a hidden window: the far clip,
-// glowing lamps, the sun, headlights, multisampling switched at run time, and
-// pictures of render-to-texture cameras.
+// glowing lamps, the sun, headlights, multisampling and anisotropic filtering
+// switched at run time, and pictures of render-to-texture cameras.
 #include <epoxy/gl.h>
 
 #include <set>
@@ -126,6 +126,18 @@ TEST_F(RendererFixture, RenderToTextureCamerasGiveTheUiAPicture) {
     EXPECT_NE(renderer.cameraTexture(mirror), 0u);
     EXPECT_EQ(renderer.cameraTexture(*camera), 0u) << "screen cameras have no texture";
     EXPECT_EQ(imageDifference(before, picture()), 0) << "the picture off screen leaves the screen alone";
+    auto minFilter = [&] {
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, GLuint(renderer.cameraTexture(mirror)));
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
+    };
+    engine.quality().anisotropicFiltering = true;
+    picture();
+    EXPECT_EQ(minFilter(), GL_LINEAR_MIPMAP_LINEAR) << "filtered pictures are mipmapped";
+    engine.quality().anisotropicFiltering = false;
+    picture();
+    EXPECT_EQ(minFilter(), GL_LINEAR) << "switched off at run time";
     mirror.gameObject().setActive(false);
     picture();
     EXPECT_EQ(renderer.cameraTexture(mirror), 0u) << "an inactive camera's target is let go";
