@@ -87,21 +87,6 @@ Scene& liveScene(Engine& engine) {
     return *engine.scene();
 }
 
-// The root of a path: the first active instance of a component type.
-class ComponentRoot final : public Node {
-public:
-    explicit ComponentRoot(Component& c) : id_(c.id()) {}
-    std::optional<std::string> print() const override { return objectDisplayName(Object::find(id_)); }
-    NodePtr member(std::string_view name) override {
-        Object* o = Object::find(id_);
-        return o ? objectMember(*o, name) : nullptr;
-    }
-    Object* target() const override { return Object::find(id_); }
-
-private:
-    ObjectId id_;
-};
-
 // Resolves "Type.field[2].member" to the node it names.
 NodePtr resolvePath(Engine& engine, std::string_view path) {
     size_t i = path.find_first_of(".[");
@@ -109,7 +94,7 @@ NodePtr resolvePath(Engine& engine, std::string_view path) {
     if (typeName.empty()) bad("'" + std::string(path) + "' does not start with a component type");
     Component* c = liveScene(engine).findFirstByTypeName(typeName);
     if (!c) bad("no active " + typeName + " in the scene");
-    NodePtr node = std::make_unique<ComponentRoot>(*c);
+    NodePtr node = objectNode(*c);  // the first active instance of the type
     std::string walked = typeName;
     while (i < path.size()) {
         NodePtr next;

@@ -193,6 +193,8 @@ private:
 
 }  // namespace
 
+NodePtr objectNode(Object& object) { return std::make_unique<ObjectNode>(object); }
+
 NodePtr objectMember(Object& object, std::string_view name) {
     auto* component = dynamic_cast<Component*>(&object);
     GameObject* g = component ? &component->gameObject() : dynamic_cast<GameObject*>(&object);

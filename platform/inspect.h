@@ -112,6 +112,8 @@ bool parseValue(std::string_view text, Color& out);
 // Members every referenced object answers (".active", ".position", ...) before its own fields.
 NodePtr objectMember(Object& object, std::string_view name);
 std::string objectDisplayName(const Object* object);
+// A reference to `object` by id: prints its display name, reads null once it is destroyed.
+NodePtr objectNode(Object& object);
 
 template <class T>
 NodePtr makeNode(T& value);
