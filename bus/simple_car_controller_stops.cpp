@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/number_text.h"
 #include "platform/scene.h"
+#include "profile/language.h"
 #include "trip/oyun_kurulum.h"
 
 namespace cb {
@@ -41,12 +42,7 @@ float* tripCounter(float OyunKurulum::*counter) {
 
 }  // namespace
 
-void SimpleCarController::dilAyar() {
-    const std::string language = engine().prefs().getString("dilsec");
-    if (language == "tr") dil = tr;
-    if (language == "en") dil = en;
-    if (language == "ru") dil = ru;
-}
+void SimpleCarController::dilAyar() { profile::chooseLanguage(engine().prefs(), {tr, en, ru}, dil); }
 
 void SimpleCarController::showWarning(int entry, const char* sign, float total, Color color) {
     if (UyariPanel) UyariPanel->setActive(true);
