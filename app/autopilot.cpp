@@ -59,6 +59,9 @@ constexpr float kBusHalfLength = 6;
 constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
+constexpr float kStopLineMargin = 7;       // metres from the bus's nose to a red-light box's centre when stopped
+constexpr float kBoxHalfDepth = 4;         // metres of a red-light box beyond its centre, plus a margin
+constexpr float kFirmBrake = 2.5f;         // m/s^2: harder than this and the bus goes on through a changing light
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 
 bool bound(const std::vector<UiAction>& actions, std::string_view op) {
@@ -130,6 +133,8 @@ private:
     std::optional<int> drivingStep();
     void prepareLegs();
     void drive(SimpleCarController& bus, Leg& leg);
+    void watchLights();
+    float secondsUntilRed(const TrafficLightController& group) const;
     float limitForLights(const PathFollower& path, float speed) const;
     float limitForTraffic(const PathFollower& path, Vec3 busPos);
     bool standing(const AracHareket& car);
@@ -159,11 +164,19 @@ private:
         float movedAt;  // game seconds
     };
     std::unordered_map<const AracHareket*, CarWatch> watch_;
+    float trafficHoldNose_ = 1e9f;  // metres along the leg where traffic makes the bus's nose stop
     struct RedBox {
         Ref<TrafficLightController> group;
         Ref<GameObject> box;
     };
     std::vector<RedBox> redBoxes_;  // every light group's red-light boxes
+    enum class LightPhase { red, yellow, green };
+    struct LightWatch {
+        LightPhase phase;
+        LightPhase lastSolid;  // the red or green before a yellow
+        float since;           // game seconds when `phase` began
+    };
+    std::unordered_map<const TrafficLightController*, LightWatch> lights_;
     float blockedSince_ = -1;        // game time since standing traffic holds the bus
     float ignoreStandingUntil_ = -1;
     float forceUntil_ = -1;          // game time until which no traffic holds the bus
@@ -257,8 +270,39 @@ void Autopilot::prepareLegs() {
     }
 }
 
-// A red-light box ahead is a stop line: stop before it while it is on, and on
-// yellow too when there is room to stop comfortably (a player reads the lamps).
+// A player who watches a signal for a while knows its rhythm: the phase it
+// shows and since when. Every group starts its cycle with the scene.
+void Autopilot::watchLights() {
+    const float now = engine_.clock().time;
+    for (const RedBox& red : redBoxes_) {
+        const TrafficLightController* group = red.group.get();
+        if (!group) continue;
+        const LightPhase phase = group->kirmizi ? LightPhase::red : group->sari ? LightPhase::yellow : LightPhase::green;
+        auto [it, fresh] = lights_.try_emplace(group, LightWatch{phase, phase, 0});
+        LightWatch& w = it->second;
+        if (fresh || w.phase == phase) continue;
+        if (w.phase != LightPhase::yellow) w.lastSolid = w.phase;
+        w.phase = phase;
+        w.since = now;
+    }
+}
+
+// Game seconds until the group's boxes go live (0 when they are).
+float Autopilot::secondsUntilRed(const TrafficLightController& group) const {
+    using L = TrafficLightController;
+    const auto it = lights_.find(&group);
+    if (it == lights_.end() || group.kirmizi) return 0;
+    const LightWatch& w = it->second;
+    const float inPhase = engine_.clock().time - w.since;
+    if (w.phase == LightPhase::green) return L::kGreenSeconds + L::kYellowSeconds - inPhase;
+    if (w.lastSolid == LightPhase::green) return L::kYellowSeconds - inPhase;
+    return L::kYellowSeconds + L::kGreenSeconds + L::kYellowSeconds - inPhase;  // yellow on the way to green
+}
+
+// A red-light box ahead is a stop line: stop before it while it is on, and
+// before it turns on when the bus could not be through it by then; go on when
+// stopping would take hard braking (the box is then passed at once). Runs after
+// the traffic check, whose hold point it reads.
 float Autopilot::limitForLights(const PathFollower& path, float speed) const {
     if (options_.reckless) return 1e9f;
     float limit = 1e9f;
@@ -267,8 +311,6 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
         GameObject* box = red.box.get();
         TrafficLightController* group = red.group.get();
         if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
-        const bool on = box->activeSelf();
-        if (!on && !group->sari) continue;
         // Where along the path the box sits, if it sits on it at all.
         float best = 1e9f, along = 0;
         for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2) {
@@ -276,11 +318,23 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
             if (d < best) best = d, along = s;
         }
         if (best > 5) continue;
-        const float gap = along - path.progress() - kBusHalfLength - 7;
+        const float gap = along - path.progress() - kBusHalfLength - kStopLineMargin;
         if (gap < -1) continue;  // already at or in it
-        // On yellow, go on when stopping would need hard braking: the bus clears
-        // the box before it turns red.
-        if (!on && gap < speed * speed / (2 * 2.0f)) continue;
+        // Held by traffic, the bus waits short of a box rather than on it, where
+        // it would be caught when the box goes live.
+        const float holdCentre = trafficHoldNose_ - kBusHalfLength;
+        const bool heldOnBox = holdCentre + kBusHalfLength > along - kBoxHalfDepth &&
+                               holdCentre - kBusHalfLength < along + kBoxHalfDepth;
+        if (heldOnBox && path.progress() + kBusHalfLength < along - kBoxHalfDepth) {
+            const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - kBusHalfLength;
+            limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, shortOf)));
+        }
+        if (!box->activeSelf()) {
+            const float clearMetres = along - path.progress() + kBusHalfLength + kBoxHalfDepth;
+            const float clearSeconds = clearMetres / std::max(speed + 2, 4.0f);  // still gaining speed
+            if (clearSeconds < secondsUntilRed(*group) - 0.5f) continue;
+            if (gap < speed * speed / (2 * kFirmBrake)) continue;
+        }
         limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
     }
     return limit;
@@ -302,6 +356,7 @@ bool Autopilot::standing(const AracHareket& car) {
 // beside or behind the bus waits for it by itself and is left alone.
 float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     const float now = engine_.clock().time;
+    trafficHoldNose_ = 1e9f;
     if (options_.reckless || forceUntil_ > now) return 1e9f;
     constexpr float kLook = 40;  // metres of our path checked
     const Vec3 busForward = SimpleCarController::player->forward();
@@ -312,8 +367,9 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     // and hold it there for ever.
     auto brakeFor = [&](float along, Vec3 carForward) {
         const float crossing = std::fabs(glm::dot(carForward, path.directionAt(along))) < 0.7f;
-        const float gap = along - path.progress() - kBusHalfLength - 2.5f - (crossing ? kCrossingMargin : 3.0f);
-        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, gap)));
+        const float noseStop = along - 2.5f - (crossing ? kCrossingMargin : 3.0f);
+        trafficHoldNose_ = std::min(trafficHoldNose_, noseStop);
+        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - kBusHalfLength)));
     };
     // Our path ahead in 2 m steps, sampled once for every car.
     struct Sample {
@@ -397,11 +453,12 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
     const float now = engine_.clock().time;
     const DriveCommand cmd = leg.path.update(body.position(), body.forward(), speed);
+    watchLights();
     switch (legState_) {
         case LegState::driving: {
             float target = cmd.targetSpeed;
-            target = std::min(target, limitForLights(leg.path, speed));
             target = std::min(target, limitForTraffic(leg.path, body.position()));
+            target = std::min(target, limitForLights(leg.path, speed));
             if (signalOffAt_ >= 0 && leg.path.progress() > float(signalOffAt_)) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
                 signalOffAt_ = -1;
