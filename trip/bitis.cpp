@@ -6,6 +6,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "profile/language.h"
+#include "profile/profile_keys.h"
 #include "trip/oyun_kurulum.h"
 #include "world/scenes.h"
 
@@ -192,9 +193,9 @@ void bitis::Hesapla() {
     setLabel(kEarnings, "+" + numberText(kazanc) + " " + text(kCashWord));
 
     PrefsStore& prefs = engine().prefs();
-    const float cash = prefs.getFloat("nakit");
-    const float diamonds = prefs.getFloat("elmas");
-    prefs.setFloat("nakit", cash + kazanc);
+    const float cash = prefs.getFloat(profile::kNakit);
+    const float diamonds = prefs.getFloat(profile::kElmas);
+    prefs.setFloat(profile::kNakit, cash + kazanc);
     setLabel(kDiamondBalance, text(kDiamondWord) + numberText(diamonds));
     setLabel(kCashBalance, text(kCashWord) + numberText(cash + kazanc));
 
@@ -214,37 +215,32 @@ void bitis::OdulluReklamOynat() {
     if (!showRewarded(*this, _odulluReklam, &bitis::onRewarded)) setLabelText(kAdvertMessage, kNoAdvert);
 }
 
-void bitis::onRewarded(const AdReward&) {
+void bitis::onRewarded(const AdReward&) { payEarningsAgain(kAdvertMessage, kDiamondMessage); }
+
+void bitis::payEarningsAgain(size_t doubledMessage, size_t hiddenMessage) {
     PrefsStore& prefs = engine().prefs();
-    const float cash = prefs.getFloat("nakit") + kazanc;
-    prefs.setFloat("nakit", cash);
+    const float cash = prefs.getFloat(profile::kNakit) + kazanc;
+    prefs.setFloat(profile::kNakit, cash);
     setLabel(kEarnings, numberText(kazanc + kazanc));
     setButtonShown(odulbuton, false);
     setButtonShown(elmasbuton, false);
-    hideLabel(kDiamondMessage);
-    setLabelText(kAdvertMessage, kDoubled);
+    hideLabel(hiddenMessage);
+    setLabelText(doubledMessage, kDoubled);
     setLabel(kCashBalance, text(kCashWord) + numberText(cash));
 }
 
 void bitis::ElmaslaKazan() {
     PrefsStore& prefs = engine().prefs();
-    const float diamonds = prefs.getFloat("elmas");
+    const float diamonds = prefs.getFloat(profile::kElmas);
     // Strictly above 1, not at least 2; a NaN balance is refused too.
     if (!(diamonds > 1)) {
         setLabelText(kDiamondMessage, kNotEnoughDiamonds);
         setButtonShown(elmasbuton, false);
         return;
     }
-    const float cash = prefs.getFloat("nakit") + kazanc;
-    prefs.setFloat("nakit", cash);
-    const float diamondsLeft = prefs.getFloat("elmas") - kDiamondPrice;
-    prefs.setFloat("elmas", diamondsLeft);
-    setLabel(kEarnings, numberText(kazanc + kazanc));
-    setButtonShown(odulbuton, false);
-    setButtonShown(elmasbuton, false);
-    hideLabel(kAdvertMessage);
-    setLabelText(kDiamondMessage, kDoubled);
-    setLabel(kCashBalance, text(kCashWord) + numberText(cash));
+    payEarningsAgain(kDiamondMessage, kAdvertMessage);
+    const float diamondsLeft = prefs.getFloat(profile::kElmas) - kDiamondPrice;
+    prefs.setFloat(profile::kElmas, diamondsLeft);
     setLabel(kDiamondBalance, text(kDiamondWord) + numberText(diamondsLeft));
 }
 

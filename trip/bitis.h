@@ -62,6 +62,9 @@ public:
 private:
     void onRewardedLoaded(AdvertPtr advert, std::optional<AdError> error);
     void onRewarded(const AdReward& reward);
+    // Pays the trip's earnings a second time: shows the doubled line on one message
+    // label and hides the other offer's message.
+    void payEarningsAgain(size_t doubledMessage, size_t hiddenMessage);
     void setLabel(size_t label, const std::string& text);
     void setLabelText(size_t label, size_t text);
     void hideLabel(size_t label);
