@@ -369,24 +369,22 @@ void Giris::OdulluReklamOynat() {
 
 void Giris::odulKazanildi(const AdReward&) {
     PrefsStore& prefs = engine().prefs();
-    Log& log = engine().log();
-    log.write("oldu1");
-    if (prefs.getString(profile::kOdulum) == kGiftDiamonds) {
-        elmas = prefs.getFloat(profile::kElmas) + kDiamondGift;
-        prefs.setFloat(profile::kElmas, elmas);
-        setLabel(menutxt, kDiamondLine, kGrantDiamondPrefix + numberText(elmas));
-        setLabel(menutxt, kRewardMessage, entry(kGiftGranted));
-        prefs.deleteKey(profile::kOdulum);
-        log.write("oldu2");
-    }
-    if (prefs.getString(profile::kOdulum) == kGiftCash) {
-        nakit = prefs.getFloat(profile::kNakit) + kCashGift;
-        prefs.setFloat(profile::kNakit, nakit);
-        setLabel(menutxt, kCashLine, kGrantCashPrefix + numberText(nakit));
-        setLabel(menutxt, kRewardMessage, entry(kGiftGranted));
-        prefs.deleteKey(profile::kOdulum);
-        log.write("oldu3");
-    }
+    engine().log().write("oldu1");
+    // Read again after the first grant, which has deleted the choice.
+    if (prefs.getString(profile::kOdulum) == kGiftDiamonds)
+        grantGift({profile::kElmas, kDiamondGift, elmas, kDiamondLine, kGrantDiamondPrefix, "oldu2"});
+    if (prefs.getString(profile::kOdulum) == kGiftCash)
+        grantGift({profile::kNakit, kCashGift, nakit, kCashLine, kGrantCashPrefix, "oldu3"});
+}
+
+void Giris::grantGift(const Gift& gift) {
+    PrefsStore& prefs = engine().prefs();
+    gift.balance = prefs.getFloat(gift.key) + gift.amount;
+    prefs.setFloat(gift.key, gift.balance);
+    setLabel(menutxt, gift.label, gift.prefix + numberText(gift.balance));
+    setLabel(menutxt, kRewardMessage, entry(kGiftGranted));
+    prefs.deleteKey(profile::kOdulum);
+    engine().log().write(gift.logLine);
 }
 
 void Giris::BannerReklamYukle() {

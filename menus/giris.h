@@ -5,8 +5,10 @@
 // language step, and on the advert helpers.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads.h"
@@ -80,6 +82,18 @@ public:
     void odulKazanildi(const AdReward& reward);
 
 private:
+    // One rewarded gift: the balance key, the amount added, the member mirroring
+    // the balance, its label, the label's fixed prefix and the grant's log line.
+    struct Gift {
+        std::string_view key;
+        float amount;
+        float& balance;
+        size_t label;
+        const char* prefix;
+        const char* logLine;
+    };
+
+    void grantGift(const Gift& gift);
     void playClick();
     void showPanel(size_t index);
     void chooseLanguage(std::string_view code);
