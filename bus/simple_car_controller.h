@@ -172,6 +172,9 @@ private:
     void setMaterials(const RefList<MeshRenderer>& renderers, const Ref<Material>& material);
     void playBrakeAir();
     void updateIndicatorPulse();
+    // Switches indicator `mode` on, lighting the given sides and darkening the
+    // others, or off again when it is the mode already on.
+    void toggleIndicator(Sinyaller mode, bool left, bool right);
     void showWarning(int entry, const char* sign, float total, Color color);
     void countPenalty(float OyunKurulum::*counter, float amount, int entry);
     void seat(const Ref<GameObject>& figure);

@@ -45,47 +45,26 @@ void SimpleCarController::OnFarlar() {
     if (OnIsik) OnIsik->intensity = HeadLightsOn ? kBeamIntensity : 0;
 }
 
-void SimpleCarController::SolSinyal() {
-    PlayerAudio* audio = ses.get();
-    if (Sinyal == Sinyaller::solacik) {
-        Sinyal = Sinyaller::hepsikapali;
-        setMaterials(solSinyal, lrsignalOff);
-        if (audio) pauseSource(audio->m_busSignal);
-        return;
-    }
-    Sinyal = Sinyaller::solacik;
-    if (audio) playSource(audio->m_busSignal);
-    setMaterials(solSinyal, lrsignalOn);
-    setMaterials(sagSinyal, lrsignalOff);
-}
+void SimpleCarController::SolSinyal() { toggleIndicator(Sinyaller::solacik, true, false); }
 
-void SimpleCarController::SagSinyal() {
-    PlayerAudio* audio = ses.get();
-    if (Sinyal == Sinyaller::sagacik) {
-        Sinyal = Sinyaller::hepsikapali;
-        setMaterials(sagSinyal, lrsignalOff);
-        if (audio) pauseSource(audio->m_busSignal);
-        return;
-    }
-    Sinyal = Sinyaller::sagacik;
-    if (audio) playSource(audio->m_busSignal);
-    setMaterials(sagSinyal, lrsignalOn);
-    setMaterials(solSinyal, lrsignalOff);
-}
+void SimpleCarController::SagSinyal() { toggleIndicator(Sinyaller::sagacik, false, true); }
 
-void SimpleCarController::Dortluler() {
+void SimpleCarController::Dortluler() { toggleIndicator(Sinyaller::dortluacik, true, true); }
+
+void SimpleCarController::toggleIndicator(Sinyaller mode, bool left, bool right) {
     PlayerAudio* audio = ses.get();
-    if (Sinyal == Sinyaller::dortluacik) {
+    if (Sinyal == mode) {
+        // Only the mode's own lamps go dark: the others are dark already.
         Sinyal = Sinyaller::hepsikapali;
+        if (left) setMaterials(solSinyal, lrsignalOff);
+        if (right) setMaterials(sagSinyal, lrsignalOff);
         if (audio) pauseSource(audio->m_busSignal);
-        setMaterials(sagSinyal, lrsignalOff);
-        setMaterials(solSinyal, lrsignalOff);
         return;
     }
-    Sinyal = Sinyaller::dortluacik;
+    Sinyal = mode;
     if (audio) playSource(audio->m_busSignal);
-    setMaterials(sagSinyal, lrsignalOn);
-    setMaterials(solSinyal, lrsignalOn);
+    setMaterials(solSinyal, left ? lrsignalOn : lrsignalOff);
+    setMaterials(sagSinyal, right ? lrsignalOn : lrsignalOff);
 }
 
 void SimpleCarController::updateIndicatorPulse() {
