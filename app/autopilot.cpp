@@ -152,6 +152,8 @@ private:
     const TripObserver& observer_;
     bool tty_;
     TripSummary summary_;
+    float tripStart_ = 0;     // game seconds on the engine's clock when the trip began
+    float drivingSince_ = 0;  // ...and when the driving scene was entered
     Phase phase_ = Phase::boot;
     int menuFrames_ = 0;
     bool menuDone_ = false;
@@ -278,7 +280,7 @@ void Autopilot::watchLights() {
         const TrafficLightController* group = red.group.get();
         if (!group) continue;
         const LightPhase phase = group->kirmizi ? LightPhase::red : group->sari ? LightPhase::yellow : LightPhase::green;
-        auto [it, fresh] = lights_.try_emplace(group, LightWatch{phase, phase, 0});
+        auto [it, fresh] = lights_.try_emplace(group, LightWatch{phase, phase, drivingSince_});
         LightWatch& w = it->second;
         if (fresh || w.phase == phase) continue;
         if (w.phase != LightPhase::yellow) w.lastSolid = w.phase;
@@ -566,7 +568,7 @@ void Autopilot::progress(SimpleCarController& bus, bool final) {
     if (trip)
         line << "  pay " << numberText(trip->TasinanYolcu) << "  red " << numberText(trip->Isikihlal) << "  accidents "
              << numberText(trip->kaza);
-    line << "  t " << std::fixed << std::setprecision(0) << engine_.clock().time << " s";
+    line << "  t " << std::fixed << std::setprecision(0) << engine_.clock().time - tripStart_ << " s";
     if (tty_) {
         const size_t width = 24, done = legs_.empty() ? 0 : width * std::min(leg_ + 1, legs_.size()) / legs_.size();
         out_ << "\r[" << std::string(done, '#') << std::string(width - done, '.') << "] " << line.str() << "   ";
@@ -581,7 +583,7 @@ std::optional<int> Autopilot::drivingStep() {
     auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>() : nullptr;
     if (!bus || !bus->isActiveAndEnabled() || !OyunKurulum::oyunscp) return std::nullopt;
     if (legs_.empty()) {
-        if (engine_.clock().time < 0.5f) return std::nullopt;  // the route set-up runs as a delayed call
+        if (engine_.clock().time - drivingSince_ < 0.5f) return std::nullopt;  // the route set-up runs as a delayed call
         prepareLegs();
         if (legs_.empty()) return fail("the route has no stops");
         progress(*bus, false);
@@ -594,7 +596,7 @@ std::optional<int> Autopilot::drivingStep() {
 
 int Autopilot::fail(const std::string& why) {
     failure_ = why;
-    summary_.gameSeconds = engine_.clock().time;
+    summary_.gameSeconds = engine_.clock().time - tripStart_;
     summary_.failure = why;
     out_ << (tty_ ? "\n" : "") << "citybus: autopilot stopped: " << why << "\n";
     return 1;
@@ -608,7 +610,7 @@ int Autopilot::finish() {
         t.accidents = trip->kaza / 25;
         t.earnings = trip->TasinanYolcu - trip->Isikihlal - trip->hizasimi - trip->kaza;
     }
-    t.gameSeconds = engine_.clock().time;
+    t.gameSeconds = engine_.clock().time - tripStart_;
     // Back to the main menu through the result panel's own button.
     for (int i = 0; i < 600 && engine_.scene()->buildIndex() == kSceneDriving; ++i) {
         closeAdvert();
@@ -642,6 +644,7 @@ int Autopilot::run() {
         out_ << "citybus: unknown route or bus\n";
         return 2;
     }
+    tripStart_ = engine_.clock().time;  // an engine may drive several trips in a row
     engine_.loadScene(kSceneBootstrap);
     while (!engine_.quitRequested()) {
         Scene* scene = engine_.scene();
@@ -659,13 +662,14 @@ int Autopilot::run() {
                 break;
             case kSceneDriving:
                 if (phase_ == Phase::finished) return finish();
+                if (phase_ != Phase::driving) drivingSince_ = engine_.clock().time;
                 phase_ = Phase::driving;
                 if (!closeAdvert()) exit = drivingStep();
                 break;
             default: break;
         }
         if (exit) return *exit;
-        if (engine_.clock().time > kTripTimeout) return fail("the trip took longer than an hour of game time");
+        if (engine_.clock().time - tripStart_ > kTripTimeout) return fail("the trip took longer than an hour of game time");
         frame();
         if (phase_ == Phase::driving && observer_ && engine_.clock().frameCount % 60 == 0) observer_(engine_);
         if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)
