@@ -73,14 +73,16 @@ private:
 
 using Slot = Ref<Button> BusHud::*;
 
+// One HUD button: object name, caption, the bus operation it runs, its BusHud field.
+struct ButtonEntry {
+    const char* name;
+    const char* caption;
+    const char* operation;
+    Slot slot;
+};
+
 void cabButtons(Hud& hud, GameObject& root) {
-    struct Entry {
-        const char* name;
-        const char* caption;
-        const char* operation;
-        Slot slot;
-    };
-    static const Entry kRow[] = {
+    static const ButtonEntry kRow[] = {
         {"LightsButton", "LIGHTS", "OnFarlar", &BusHud::lightsButton},
         {"LeftSignalButton", "<", "SolSinyal", &BusHud::leftSignalButton},
         {"HazardButton", "HAZARD", "Dortluler", &BusHud::hazardButton},
@@ -91,7 +93,7 @@ void cabButtons(Hud& hud, GameObject& root) {
         {"MirrorButton", "MIRROR", "AynaAc", &BusHud::mirrorButton},
     };
     float x = 500;
-    for (const Entry& e : kRow) {
+    for (const ButtonEntry& e : kRow) {
         hud.controls().*e.slot = &hud.click(e.name, root, {x, 10, 84, 56}, e.caption, e.operation);
         x += 92;
     }
@@ -99,13 +101,7 @@ void cabButtons(Hud& hud, GameObject& root) {
 }
 
 void lookButtons(Hud& hud, GameObject& root) {
-    struct Entry {
-        const char* name;
-        const char* caption;
-        const char* operation;
-        Slot slot;
-    };
-    static const Entry kColumn[] = {
+    static const ButtonEntry kColumn[] = {
         {"LookLeftButton", "LOOK L", "SolKameraAc", &BusHud::lookLeftButton},
         {"LookLeftRearButton", "L-REAR", "SolArkaKameraAc", &BusHud::lookLeftRearButton},
         {"LookRearButton", "REAR", "GeriKameraAc", &BusHud::lookRearButton},
@@ -113,7 +109,7 @@ void lookButtons(Hud& hud, GameObject& root) {
         {"LookRightButton", "LOOK R", "SagKameraAc", &BusHud::lookRightButton},
     };
     float y = 90;
-    for (const Entry& e : kColumn) {
+    for (const ButtonEntry& e : kColumn) {
         hud.controls().*e.slot =
             &hud.hold(e.name, root, {1190, y, 80, 50}, e.caption, hud.bus(), e.operation, "SagSolGeriKameraKapat");
         y += 58;
