@@ -13,6 +13,7 @@
 #include "bus/player_audio.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "profile/profile_keys.h"
 
 namespace cb {
 
@@ -163,7 +164,7 @@ void SimpleCarController::onStart() {
     }
     if (GameObject* t = target.get()) eskitarget = t->localPosition();
     PrefsStore& prefs = engine().prefs();
-    if (prefs.hasKey("Kontrol") && prefs.getString("Kontrol") == "oktuslar") {
+    if (prefs.hasKey(profile::kKontrol) && prefs.getString(profile::kKontrol) == profile::kOkTuslar) {
         if (YonDireksiyon) YonDireksiyon->setActive(false);
         if (OkKontrol) OkKontrol->setActive(true);
     }

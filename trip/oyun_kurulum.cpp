@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "profile/language.h"
+#include "profile/profile_keys.h"
 #include "trip/hatlar.h"
 #include "trip/route_data.h"
 #include "world/scenes.h"
@@ -108,8 +109,8 @@ const OperationTable& OyunKurulum::operations() const {
 void OyunKurulum::onLoad() {
     oyunscp = this;
     PrefsStore& prefs = engine().prefs();
-    if (!prefs.hasKey("OtobusSec")) return;
-    const int32_t bus = prefs.getInt("OtobusSec");
+    if (!prefs.hasKey(profile::kOtobusSec)) return;
+    const int32_t bus = prefs.getInt(profile::kOtobusSec);
     // An index outside the list would leave no live bus; the menu never stores one.
     if (bus >= 0 && bus < int32_t(Otobusler.size()) && Otobusler[size_t(bus)]) Otobusler[size_t(bus)]->setActive(true);
 }
@@ -122,15 +123,16 @@ void OyunKurulum::onStart() {
     // The route runs as a delayed call of 0 s, i.e. after this on-start. Only the
     // eleven route names are scheduled: the catalogue's placement operations are
     // operations too, and a stored "BitisKoy" must not put a finish at the origin.
-    const std::string route = prefs.getString("HatSec");
+    const std::string route = prefs.getString(profile::kHatSec);
     if (hatscp && findRoute(route)) hatscp->invoke(route, 0);
 
-    if (prefs.getString("Hava") == "Yagmur") applyRain();
-    const bool night = prefs.getString("Zaman") == "Gece";
+    if (prefs.getString(profile::kHava) == profile::kYagmur) applyRain();
+    const bool night = prefs.getString(profile::kZaman) == profile::kGece;
     if (night) applyNight();
     writeLampColours(night);
 
-    for (const char* key : {"OtobusSec", "HatSec", "Hava", "Zaman"}) prefs.deleteKey(key);
+    for (std::string_view key : {profile::kOtobusSec, profile::kHatSec, profile::kHava, profile::kZaman})
+        prefs.deleteKey(key);
     GecisReklamYukle();
     dilAyarla();
 }
