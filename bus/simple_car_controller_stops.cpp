@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bus/simple_car_controller.h"
+#include "menus/menu_text.h"
 #include "platform/engine.h"
 #include "platform/number_text.h"
 #include "platform/scene.h"
@@ -50,7 +51,7 @@ void SimpleCarController::showWarning(int entry, const char* sign, float total, 
         label->color = color;
         // No table is chosen when the language key holds none of the three codes:
         // the warning then shows the number alone instead of failing.
-        const std::string caption = size_t(entry) < dil.size() ? dil[size_t(entry)] : std::string();
+        const std::string caption = tableEntry(dil, size_t(entry));
         label->text = caption + sign + numberText(total);
     }
     invoke("UyariKapat", kWarningSeconds);

@@ -1,5 +1,6 @@
-// Safe label writes for the menu screens: a table entry or a label the scene did
-// not supply is skipped instead of read past the end.
+// Safe label writes for the localised screens (the menus, the trip end, the bus's
+// warnings): a table entry or a label the scene did not supply is skipped instead
+// of read past the end.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "trip/bitis.h"
 
 #include "ads/placements.h"
+#include "menus/menu_text.h"
 #include "platform/engine.h"
 #include "platform/number_text.h"
 #include "platform/physics.h"
@@ -142,14 +143,9 @@ void bitis::onTriggerEnter(Collider& other) {
     if (other.gameObject().compareTag("Player") && seferibitir) seferibitir->gameObject().setActive(true);
 }
 
-const std::string& bitis::text(size_t index) const {
-    static const std::string none;
-    return index < dil.size() ? dil[index] : none;
-}
+std::string bitis::text(size_t index) const { return tableEntry(dil, index); }
 
-void bitis::setLabel(size_t label, const std::string& value) {
-    if (label < menutxt.size() && menutxt[label]) menutxt[label]->text = value;
-}
+void bitis::setLabel(size_t label, const std::string& value) { cb::setLabel(menutxt, label, value); }
 
 void bitis::setLabelText(size_t label, size_t entry) { setLabel(label, text(entry)); }
 

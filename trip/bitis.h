@@ -68,7 +68,7 @@ private:
     void setLabel(size_t label, const std::string& text);
     void setLabelText(size_t label, size_t text);
     void hideLabel(size_t label);
-    const std::string& text(size_t index) const;
+    std::string text(size_t index) const;
     void setButtonShown(const Ref<Button>& button, bool shown);
 };
 
