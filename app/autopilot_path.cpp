@@ -56,7 +56,8 @@ Vec3 PathFollower::pointAt(float along) const {
 float PathFollower::distanceTo(Vec3 position) const { return flatDistanceTo(position, pointAt(progress_)); }
 
 Vec3 PathFollower::directionAt(float along) const {
-    const Vec3 d = flat(pointAt(along + 1) - pointAt(along - 1));
+    const float at = std::clamp(along, 0.0f, length());  // past either end: the end segment's direction
+    const Vec3 d = flat(pointAt(std::min(at + 1, length())) - pointAt(std::max(at - 1, 0.0f)));
     const float len = glm::length(d);
     return len > 1e-4f ? d / len : Vec3(0, 0, 1);
 }

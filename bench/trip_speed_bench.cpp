@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+#include <string>
 
 #include "app/autopilot.h"
 #include "app/options.h"
@@ -88,14 +89,16 @@ void Soak(benchmark::State& state) {
         double gameSeconds = 0, rssFirst = 0, rssLast = 0;
         size_t objectsFirst = 0, objectsLast = 0, objectsNow = 0;
         int trips = 0, faults = 0, failed = 0;
+        std::string lastFailure;
         const TripObserver observe = [&](Engine& e) {
             faults += poolFaults(e);
             objectsNow = e.scene()->objectCount();
         };
         while (gameSeconds < kSoakGameSeconds) {
             std::ostringstream out;
-            const TripSummary trip = runAutopilotTrip(engine, tripOptions(464, 0), out, observe);
+            const TripSummary trip = runAutopilotTrip(engine, tripOptions(254, 1), out, observe);
             failed += trip.status != 0;
+            if (trip.status != 0) lastFailure = trip.failure;
             if (failed > 3) break;  // a route that cannot be driven says nothing about a soak
             gameSeconds += trip.gameSeconds;
             (trips == 0 ? rssFirst : rssLast) = statusMegabytes("VmRSS");
@@ -110,6 +113,7 @@ void Soak(benchmark::State& state) {
         state.counters["objects_first"] = double(objectsFirst);
         state.counters["objects_last"] = double(objectsLast);
         state.counters["pool_faults"] = faults;
+        if (!lastFailure.empty()) state.SetLabel("last failure: " + lastFailure);
     }
 }
 BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond);
