@@ -4,8 +4,8 @@
 // The runner works on the same Engine, scenes and preferences store as the game.
 // It echoes every debug log line to its output as "log: <text>", in order with
 // what `print` writes. Exit status of a run: 0 when every line ran and every
-// expectation held, 1 when an `expect` failed, 2 for a bad script line (both
-// reported as "FILE:LINE: <what is wrong>" on the error stream).
+// expectation held, 1 when an `expect` or `expect-log` failed, 2 for a bad script
+// line (both reported as "FILE:LINE: <what is wrong>" on the error stream).
 #pragma once
 
 #include <functional>
@@ -25,7 +25,8 @@ public:
     static constexpr int kExpectationFailed = 1;
     static constexpr int kBadScript = 2;
 
-    // A command added by another part of the game (the ads provider adds "ads").
+    // A command added by another part of the game (the settings set-up adds "ads"
+    // for the simulated adverts provider).
     // It gets the words after the command name; a non-empty result is the error
     // that stops the run.
     using Command = std::function<std::string(Engine&, std::span<const std::string> args, std::ostream& out)>;
