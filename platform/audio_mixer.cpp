@@ -40,11 +40,6 @@ void AudioMixer::setVoices(std::vector<Voice> wanted) {
     voices_ = std::move(wanted);
 }
 
-size_t AudioMixer::voiceCount() const {
-    std::lock_guard lock(mutex_);
-    return voices_.size();
-}
-
 void AudioMixer::mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * size_t(channels_), 0.0f);
     std::lock_guard lock(mutex_);

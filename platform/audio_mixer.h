@@ -53,12 +53,11 @@ public:
     void setVoices(std::vector<Voice> wanted);
     // Audio thread: writes `frames` interleaved frames, replacing the buffer's contents.
     void mix(float* out, int frames);
-    size_t voiceCount() const;
 
 private:
     int rate_;
     int channels_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::vector<Voice> voices_;
 };
 
