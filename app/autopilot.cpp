@@ -536,7 +536,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1) +
                    " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z)) + ", " +
                    numberText(std::round(leg.path.distanceTo(at))) + " m from its lane";
-    } else if (now - lastProgressTime_ > kReverseAfter && speed < 0.3f && leg.path.distanceTo(body.position()) > 4) {
+    } else if (now - lastProgressTime_ > kReverseAfter && speed < 0.3f && std::fabs(cmd.crossTrackError) > 4) {
         // Pushed off its lane against something solid: back away from it.
         if (Button* gear = buttonFor(scene, "vitesdegis")) gear->click();
         legState_ = LegState::reversing;
