@@ -390,10 +390,7 @@ void Giris::grantGift(const Gift& gift) {
 void Giris::BannerReklamYukle() {
     AdsProvider* sdk = engine().ads();
     if (!sdk) return;
-    if (_bannerReklam) {
-        sdk->destroyBanner(*_bannerReklam.get());
-        _bannerReklam.reset();
-    }
+    BannerReklamSil();
     _bannerReklam.set(sdk->createBanner(bannerReklamId, BannerSize::AdaptiveFullWidth, BannerPosition::Bottom));
 }
 
