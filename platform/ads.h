@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/inspect.h"
+#include "platform/fields.h"
 
 namespace cb {
 

@@ -19,7 +19,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/inspect.h"
+#include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/operations.h"
 

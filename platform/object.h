@@ -29,7 +29,7 @@ public:
 
     ObjectId id() const { return id_; }
 
-    // Lists the object's fields by name, in declaration order (see inspect.h).
+    // Lists the object's fields by name, in declaration order (see fields.h).
     virtual void inspect(Inspector&) {}
     // What automation prints for a reference to this object.
     virtual std::string displayName() const { return {}; }

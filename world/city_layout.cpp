@@ -410,13 +410,13 @@ private:
             const float reference = approaches.front().heading;
             for (const Approach& a : approaches) {
                 const float d = std::abs(headingDelta(reference, a.heading));
-                LightGroupSpec& spec = phase[d < 45 || d > 135 ? 0 : 1];
-                spec.boxes.push_back({a.lane + Vec3(0, 1.5f, 0), {kLaneWidth, 3, 2}, a.heading});
+                LightGroupSpec& lightGroup = phase[d < 45 || d > 135 ? 0 : 1];
+                lightGroup.boxes.push_back({a.lane + Vec3(0, 1.5f, 0), {kLaneWidth, 3, 2}, a.heading});
                 const Vec3 pole = a.lane - groundLeft(a.heading) * (kLaneWidth / 2 + kKerbWidth + 0.6f);
-                if (roads().clearance(pole, 4) > 0.3f) spec.poles.push_back({pole, a.heading + 180});
+                if (roads().clearance(pole, 4) > 0.3f) lightGroup.poles.push_back({pole, a.heading + 180});
             }
-            for (LightGroupSpec& spec : phase)
-                if (!spec.boxes.empty()) city_.lightGroups.push_back(std::move(spec));
+            for (LightGroupSpec& lightGroup : phase)
+                if (!lightGroup.boxes.empty()) city_.lightGroups.push_back(std::move(lightGroup));
         }
     }
 

@@ -73,12 +73,12 @@ void buildRoad(Scene& scene) {
 }
 
 void buildLight(Scene& scene) {
-    LightGroupSpec spec;
+    LightGroupSpec lightGroup;
     // Traffic on the east side drives +z towards the pole, so its lamps face -z.
-    spec.poles.push_back({{kHalfX + kRoadWidth / 2 + 0.5f, 0, kStopLineZ + 1}, 180});
-    spec.boxes.push_back({{kHalfX, 1.5f, kStopLineZ}, {kRoadWidth - 1, 3, 2}, 0});
-    spec.startRed = true;
-    buildLightGroup(scene, spec);
+    lightGroup.poles.push_back({{kHalfX + kRoadWidth / 2 + 0.5f, 0, kStopLineZ + 1}, 180});
+    lightGroup.boxes.push_back({{kHalfX, 1.5f, kStopLineZ}, {kRoadWidth - 1, 3, 2}, 0});
+    lightGroup.startRed = true;
+    buildLightGroup(scene, lightGroup);
 }
 
 }  // namespace

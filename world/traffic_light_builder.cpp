@@ -36,22 +36,22 @@ void buildPole(Scene& scene, GameObject& group, const LightPole& pole, TrafficLi
                                               {0, headCentre - kLampSpacing, face}, lampSize, Vec3(0), "green"));
 }
 
-void buildBox(Scene& scene, GameObject& group, const RedLightBox& spec, TrafficLightController& lights) {
+void buildBox(Scene& scene, GameObject& group, const RedLightBox& lightGroup, TrafficLightController& lights) {
     GameObject& box = scene.createObject("KirmiziBox", &group);
     box.setTag("Kirmizi");
     // Not on the ignore-raycast layer: the traffic cars' sensor rays must see it to stop.
-    box.setPosition(spec.center);
-    box.setEulerAngles(Vec3(0, spec.heading, 0));
+    box.setPosition(lightGroup.center);
+    box.setEulerAngles(Vec3(0, lightGroup.heading, 0));
     auto& trigger = box.addComponent<BoxCollider>();
     trigger.isTrigger = true;
-    trigger.size = spec.size;
+    trigger.size = lightGroup.size;
     box.setActive(false);
     lights.kirmizibox.push_back(&box);
 }
 
 }  // namespace
 
-TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& spec) {
+TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& lightGroup) {
     Assets& a = scene.engine().assets();
     GameObject& group = scene.createObject("TrafficLightGroup");
     auto& lights = group.addComponent<TrafficLightController>();
@@ -63,9 +63,9 @@ TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& spec
     lights.greenlightOff = &greenLightOffMat(a);
     // The regular cycle starts from "yellow lit": the first phase's nested call darkens it.
     lights.sari = true;
-    lights.z = spec.startRed;
-    for (const LightPole& pole : spec.poles) buildPole(scene, group, pole, lights);
-    for (const RedLightBox& box : spec.boxes) buildBox(scene, group, box, lights);
+    lights.z = lightGroup.startRed;
+    for (const LightPole& pole : lightGroup.poles) buildPole(scene, group, pole, lights);
+    for (const RedLightBox& box : lightGroup.boxes) buildBox(scene, group, box, lights);
     return lights;
 }
 

@@ -37,6 +37,6 @@ struct LightGroupSpec {
     bool startRed = true;  // true starts the group with red, false with green
 };
 
-TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& spec);
+TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& lightGroup);
 
 }  // namespace cb

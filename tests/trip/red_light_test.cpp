@@ -25,11 +25,11 @@ protected:
         load([this](Scene& scene) {
             buildTestGroundScene(scene);
             trip = &scene.createObject("OyunKurulum").addComponent<OyunKurulum>();
-            LightGroupSpec spec;
-            spec.poles = {{Vec3(4, 0, 30), 180}};
-            spec.boxes = {{Vec3(0, 1.5f, 30), Vec3(7, 3, 2), 0}};
-            spec.startRed = true;
-            lights = &buildLightGroup(scene, spec);
+            LightGroupSpec lightGroup;
+            lightGroup.poles = {{Vec3(4, 0, 30), 180}};
+            lightGroup.boxes = {{Vec3(0, 1.5f, 30), Vec3(7, 3, 2), 0}};
+            lightGroup.startRed = true;
+            lights = &buildLightGroup(scene, lightGroup);
         });
         step();
         bus = scene().findFirst<SimpleCarController>();

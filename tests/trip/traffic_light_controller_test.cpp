@@ -18,11 +18,11 @@ protected:
 
     void build(bool startRed) {
         load([this, startRed](Scene& scene) {
-            LightGroupSpec spec;
-            spec.poles = {{Vec3(10, 0, 0), 180}, {Vec3(-10, 0, 0), 0}};
-            spec.boxes = {{Vec3(0, 1.5f, 5)}, {Vec3(0, 1.5f, -5)}};
-            spec.startRed = startRed;
-            lights = &buildLightGroup(scene, spec);
+            LightGroupSpec lightGroup;
+            lightGroup.poles = {{Vec3(10, 0, 0), 180}, {Vec3(-10, 0, 0), 0}};
+            lightGroup.boxes = {{Vec3(0, 1.5f, 5)}, {Vec3(0, 1.5f, -5)}};
+            lightGroup.startRed = startRed;
+            lights = &buildLightGroup(scene, lightGroup);
             sceneMaterial = &surfaceMat(scene.engine().assets(), "test.unlit", {0.5f, 0.5f, 0.5f, 1});
             for (auto* list : {&lights->allredlights, &lights->allyellowlights, &lights->allgreenlights})
                 for (auto& lamp : *list) lamp->material = sceneMaterial;
@@ -115,11 +115,11 @@ TEST_F(TrafficLights, PausedGameHoldsThePhase) {
 
 TEST_F(TrafficLights, BuilderMakesTaggedTriggerBoxesSwitchedOffAndDarkLamps) {
     load([this](Scene& scene) {
-        LightGroupSpec spec;
-        spec.poles = {{Vec3(1, 0, 2), 90}};
-        spec.boxes = {{Vec3(3, 1.5f, 4), Vec3(7, 3, 2), 90}};
-        spec.startRed = false;
-        lights = &buildLightGroup(scene, spec);
+        LightGroupSpec lightGroup;
+        lightGroup.poles = {{Vec3(1, 0, 2), 90}};
+        lightGroup.boxes = {{Vec3(3, 1.5f, 4), Vec3(7, 3, 2), 90}};
+        lightGroup.startRed = false;
+        lights = &buildLightGroup(scene, lightGroup);
     });
     EXPECT_FALSE(lights->z);
     EXPECT_TRUE(lights->sari);

@@ -3,7 +3,7 @@
 // scenes render without missing-glyph boxes.
 #include "platform/engine.h"
 #include "platform/fonts.h"
-#include "platform/inspect.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "window_support.h"

@@ -1,4 +1,4 @@
-#include "platform/inspect.h"
+#include "platform/fields.h"
 
 #include <charconv>
 #include <cstdlib>
