@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
-#include "platform/inspect.h"
+#include "platform/fields.h"
 #include "platform/number_text.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
