@@ -9,9 +9,7 @@
 // Generation plus the scene build is the time a first load of the driving scene takes.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
+#include "bench/proc_status.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -23,14 +21,6 @@
 
 namespace cb {
 namespace {
-
-double statusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0;
-}
 
 void GenerateCity(benchmark::State& state) {
     const std::vector<RouteInput> routes = cityRouteInputs();
