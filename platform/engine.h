@@ -93,7 +93,6 @@ public:
     bool hasScene(int buildIndex) const { return builders_.count(buildIndex) != 0; }
     // Replaces the current scene at the end of this frame (at once when no frame runs).
     void loadScene(int buildIndex);
-    int pendingScene() const { return pendingScene_; }
     // Around an operation run by name (buttons, lists, delayed calls, scripts): a
     // load it asks for waits until the outermost operation has returned, so no
     // operation goes on running in a destroyed scene.

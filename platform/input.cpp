@@ -23,8 +23,6 @@ std::optional<Key> keyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view keyName(Key key) { return kKeyNames[size_t(key)]; }
-
 void Input::queueKeyDown(Key key) { queuedDown_.insert(key); }
 void Input::queueKeyUp(Key key) { queuedUp_.insert(key); }
 

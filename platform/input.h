@@ -1,5 +1,5 @@
 // Game input as the game logic sees it, whatever device produced it: keys that
-// went down this frame, held keys, and named axes ("Horizontal", -1 full left to
+// went down this frame (a held key goes down once) and named axes ("Horizontal", -1 full left to
 // 1 full right). The window, the on-screen controls and automation scripts all
 // feed the same state.
 #pragma once
@@ -21,7 +21,6 @@ enum class Key {
 };
 
 std::optional<Key> keyFromName(std::string_view name);
-std::string_view keyName(Key key);
 
 class Input {
 public:
@@ -29,7 +28,6 @@ public:
     void queueKeyDown(Key key);
     void queueKeyUp(Key key);
     bool keyDown(Key key) const { return down_.count(key) != 0; }
-    bool keyHeld(Key key) const { return held_.count(key) != 0; }
 
     float axis(std::string_view name) const;
     void setAxis(std::string_view name, float value);  // clamped to [-1, 1]
