@@ -662,7 +662,10 @@ int Autopilot::run() {
                 break;
             case kSceneDriving:
                 if (phase_ == Phase::finished) return finish();
-                if (phase_ != Phase::driving) drivingSince_ = engine_.clock().time;
+                if (phase_ != Phase::driving) {
+                    // The engine's clock runs on across trips: the first leg's timers start here.
+                    drivingSince_ = lastProgressTime_ = engine_.clock().time;
+                }
                 phase_ = Phase::driving;
                 if (!closeAdvert()) exit = drivingStep();
                 break;
