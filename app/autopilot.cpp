@@ -112,10 +112,13 @@ float distanceToCar(Vec3 point, Vec3 carPos, Vec3 carForward) {
 
 class Autopilot {
 public:
-    Autopilot(Engine& engine, const Options& options, std::ostream& out, const TripObserver& observer)
-        : engine_(engine), options_(options), out_(out), observer_(observer), tty_(isatty(STDOUT_FILENO) != 0) {}
+    Autopilot(Engine& engine, const Options& options, std::ostream& out, const TripObserver& observer,
+              const FrameDriver& driver)
+        : engine_(engine), options_(options), out_(out), observer_(observer), driver_(driver),
+          tty_(isatty(STDOUT_FILENO) != 0) {}
 
     int run();
+    void letGo();
     const TripSummary& summary() const { return summary_; }
 
 private:
@@ -126,7 +129,7 @@ private:
         Vec3 marker;
     };
 
-    void frame();
+    bool frame();
     bool closeAdvert();
     std::optional<int> menuStep();
     void loadingStep();
@@ -150,6 +153,7 @@ private:
     const Options& options_;
     std::ostream& out_;
     const TripObserver& observer_;
+    const FrameDriver& driver_;
     bool tty_;
     TripSummary summary_;
     float tripStart_ = 0;     // game seconds on the engine's clock when the trip began
@@ -196,10 +200,21 @@ private:
     std::string failure_;
 };
 
-void Autopilot::frame() {
+bool Autopilot::frame() {
+    if (driver_) return driver_(engine_);
     const auto start = std::chrono::steady_clock::now();
     engine_.frame(kFrame);
     if (!options_.fast) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    return true;
+}
+
+// Release only acts on a held button, so whatever the trip held is let go.
+void Autopilot::letGo() {
+    if (Scene* scene = engine_.scene())
+        for (const char* pedal : {"Gaz", "Fren"})
+            if (Button* b = buttonFor(*scene, pedal)) b->release();
+    gas_ = brake_ = false;
+    setAxis(0);
 }
 
 // A player closes a full-screen advert once its countdown has run out.
@@ -616,7 +631,7 @@ int Autopilot::finish() {
         closeAdvert();
         if (auto* end = engine_.scene()->findFirst<bitis>(); end && end->anamenu && end->anamenu->isActiveAndEnabled())
             end->anamenu->click();
-        frame();
+        if (!frame()) break;  // paid already: the person goes on from the result panel
     }
     t.cash = engine_.prefs().getFloat(kNakit);
     t.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
@@ -673,7 +688,10 @@ int Autopilot::run() {
         }
         if (exit) return *exit;
         if (engine_.clock().time - tripStart_ > kTripTimeout) return fail("the trip took longer than an hour of game time");
-        frame();
+        if (!frame()) {
+            summary_.gameSeconds = engine_.clock().time - tripStart_;
+            return kTripHandedOver;
+        }
         if (phase_ == Phase::driving && observer_ && engine_.clock().frameCount % 60 == 0) observer_(engine_);
         if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)
             if (auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>()
@@ -685,9 +703,11 @@ int Autopilot::run() {
 
 }  // namespace
 
-TripSummary runAutopilotTrip(Engine& engine, const Options& options, std::ostream& out, const TripObserver& observer) {
-    Autopilot pilot(engine, options, out, observer);
+TripSummary runAutopilotTrip(Engine& engine, const Options& options, std::ostream& out, const TripObserver& observer,
+                             const FrameDriver& driver) {
+    Autopilot pilot(engine, options, out, observer, driver);
     const int status = pilot.run();
+    pilot.letGo();
     TripSummary summary = pilot.summary();
     summary.status = status;
     return summary;

@@ -14,7 +14,7 @@ class Engine;
 struct Options;
 
 struct TripSummary {
-    int status = 1;  // the process exit status: 0 completed and paid, 1 not, 2 refused
+    int status = 1;  // the process exit status: 0 completed and paid, 1 not, 2 refused, 3 handed over
     float carried = 0, red = 0, accidents = 0;  // passengers and counted violations
     float earnings = 0, cash = 0;               // cash units
     float gameSeconds = 0;
@@ -26,9 +26,16 @@ struct TripSummary {
 // soak checks look at the live scene through it).
 using TripObserver = std::function<void(Engine&)>;
 
-// Runs the trip headless, printing progress and the summary to `out`.
+// Runs one frame of the game; false when a person has taken the controls, and the
+// trip then returns at once with kTripHandedOver. Without one, each frame is 1/60 s
+// of game time, kept to real time unless --fast.
+using FrameDriver = std::function<bool(Engine&)>;
+inline constexpr int kTripHandedOver = 3;
+
+// Runs the trip, printing progress and the summary to `out`. Whatever way it
+// ends, the pedals are let go through their buttons and the wheel is centred.
 TripSummary runAutopilotTrip(Engine& engine, const Options& options, std::ostream& out,
-                             const TripObserver& observer = {});
+                             const TripObserver& observer = {}, const FrameDriver& driver = {});
 // The same, returning the process exit status.
 int runAutopilot(Engine& engine, const Options& options, std::ostream& out);
 
