@@ -4,9 +4,10 @@
 //                        peak_mb = peak resident memory of the trip (target < 200),
 //                        plus the trip's own counters
 //   Soak                 repeated trips on one engine for two hours of game time:
-//                        resident memory and object count after the first and the
-//                        last trip, and pool faults seen (a car both on the road and
-//                        in the pool, or off the road and not in it)
+//                        resident memory after the first, second and last trip,
+//                        object count after the first and the last, and pool
+//                        faults seen (a car both on the road and in the pool, or
+//                        off the road and not in it)
 // Run: build/bench/bench_trip_speed_bench [--benchmark_filter=CarefulTrip]
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,8 @@ void Soak(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine(EngineConfig{true, 1}, makeMemoryPrefs());
         registerGameScenes(engine);
-        double gameSeconds = 0, rssFirst = 0, rssLast = 0;
+        // The first trip also warms the allocator's caches: compare the second with the last.
+        double gameSeconds = 0, rssFirst = 0, rssSecond = 0, rssLast = 0;
         size_t objectsFirst = 0, objectsLast = 0, objectsNow = 0;
         int trips = 0, faults = 0, failed = 0;
         std::string lastFailure;
@@ -101,7 +103,7 @@ void Soak(benchmark::State& state) {
             if (trip.status != 0) lastFailure = trip.failure;
             if (failed > 3) break;  // a route that cannot be driven says nothing about a soak
             gameSeconds += trip.gameSeconds;
-            (trips == 0 ? rssFirst : rssLast) = statusMegabytes("VmRSS");
+            (trips == 0 ? rssFirst : trips == 1 ? rssSecond : rssLast) = statusMegabytes("VmRSS");
             (trips == 0 ? objectsFirst : objectsLast) = objectsNow;
             ++trips;
         }
@@ -109,6 +111,7 @@ void Soak(benchmark::State& state) {
         state.counters["failed_trips"] = failed;
         state.counters["game_s"] = gameSeconds;
         state.counters["rss_first_mb"] = rssFirst;
+        state.counters["rss_second_mb"] = rssSecond;
         state.counters["rss_last_mb"] = rssLast;
         state.counters["objects_first"] = double(objectsFirst);
         state.counters["objects_last"] = double(objectsLast);
