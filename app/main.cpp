@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     if (!prefs.warning.empty()) std::fprintf(stderr, "citybus: %s\n", prefs.warning.c_str());
 
     cb::EngineConfig config;
-    config.headless = options.headless || !options.script.empty() || options.autopilot;
+    config.headless = options.headless || !options.script.empty();
     config.seed = options.seed;
     cb::Engine engine(config, std::move(prefs.store));
     cb::registerGameScenes(engine);
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     cb::LogFile logFile(engine.log(), folder.path + "/citybus.log");
     if (!prefs.warning.empty()) engine.log().write(prefs.warning);
 
-    if (options.autopilot) return cb::runAutopilot(engine, options, std::cout);
+    if (options.autopilot && options.headless) return cb::runAutopilot(engine, options, std::cout);
     if (!options.script.empty()) {
         // Scripts echo the log to stdout, in order with their own output.
         cb::ScriptRunner runner(engine, std::cout, std::cerr);
@@ -76,5 +76,5 @@ int main(int argc, char** argv) {
         if (options.screenshot.empty() || status != cb::ScriptRunner::kPassed) return status;
     }
     cb::LogToStderr logToStderr(engine.log());
-    return cb::runWindowed(engine, options);
+    return cb::runWindowed(engine, options, std::cout);
 }

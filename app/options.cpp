@@ -112,6 +112,7 @@ private:
 
     void checkCombinations() {
         if (!o_.script.empty() && o_.autopilot) fail("--script and --autopilot cannot be combined");
+        if (!o_.screenshot.empty() && o_.autopilot) fail("--screenshot and --autopilot cannot be combined");
         if (!o_.mapFile.empty() && !o_.checkWorld) fail("--map is used with --check-world");
         const bool autopilotOnly = o_.fast || o_.reckless || o_.ownBus;
         if (autopilotOnly && !o_.autopilot) fail("--fast, --reckless and --own-bus are used with --autopilot");
@@ -139,7 +140,10 @@ std::string usageText() {
            "  --profile-dir DIR       keep the player profile and log in DIR\n"
            "  --seed N                seed of the run's random numbers (default 1)\n"
            "  --autopilot             drive a route by itself (--route N --bus N --weather clear|rain\n"
-           "                          --time day|night --fast --reckless --own-bus)\n"
+           "                          --time day|night --fast --reckless --own-bus); in a window it is\n"
+           "                          a demo to watch, and any key, click or pad button takes over\n"
+           "  --fast                  with --autopilot: headless, do not wait for real time; in a\n"
+           "                          window, 1/60 s of game time a frame, as fast as frames come\n"
            "  --check-world           check the city against the route data (--map FILE.png)\n"
            "  --screenshot FILE.png   render --frames N frames in a window and save the last\n"
            "  --help, --version\n";

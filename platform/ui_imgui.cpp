@@ -396,6 +396,18 @@ void UiLayer::drawHelp() {
     ImGui::End();
 }
 
+void UiLayer::drawNotice() {
+    if (notice_.empty()) return;
+    ImFont& font = *font_.font();
+    const float s = UiScreen{screen_.x, screen_.y}.scale();
+    const float px = 24 * s;
+    const Vec2 size(font.CalcTextSizeA(px, 1e9f, 0, notice_.c_str()).x + 32 * s, 40 * s);
+    const Vec2 min((screen_.x - size.x) / 2, 96 * s);  // below the HUD's top row
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    dl.AddRectFilled(im(min), im(min + size), IM_COL32(0, 0, 0, 160), 8 * s);
+    drawLabel(dl, font, notice_, min, size, px, TextAlign::center, IM_COL32(255, 255, 255, 255));
+}
+
 void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     Scene* scene = engine.scene();
     if (scene != sceneSeen_) {
@@ -404,6 +416,7 @@ void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     }
     if (scene) offerTexts(*scene);
     for (const HelpLine& h : help_) font_.want(h.keys + h.action);
+    font_.want(notice_);
     if (font_.stale() || !font_.font()) {
         ImGuiIO& io = ImGui::GetIO();
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -423,6 +436,7 @@ void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     }
     drawOpenList();
     drawAdverts(engine);
+    drawNotice();
     drawHelp();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -44,6 +44,8 @@ public:
     // The control keyboard navigation points at; outlined on screen.
     void setFocus(UiElement* element) { focus_ = element; }
     void setHelp(std::vector<HelpLine> lines) { help_ = std::move(lines); }
+    // One line over everything near the top of the screen; empty: none.
+    void setNotice(std::string line) { notice_ = std::move(line); }
     // Lets go of every held control (focus lost, scene change).
     void releaseAll();
 
@@ -63,6 +65,7 @@ private:
     void drawOpenList();
     void drawAdverts(Engine& engine);
     void drawHelp();
+    void drawNotice();
 
     GameFont& font_;
     std::vector<PlacedElement> placed_;
@@ -74,6 +77,7 @@ private:
     Vec2 adClose_{0}, adCloseSize_{0};
     bool showHelp_ = false;
     std::vector<HelpLine> help_;
+    std::string notice_;
     Vec2 screen_{1280, 720};
     const void* sceneSeen_ = nullptr;
 };

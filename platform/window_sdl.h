@@ -32,6 +32,8 @@ public:
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     void swap() { SDL_GL_SwapWindow(window_); }
+    // Whether a swap waits for the display's refresh.
+    void setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
 
 private:
     SDL_Window* window_ = nullptr;

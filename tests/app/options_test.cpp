@@ -50,6 +50,7 @@ TEST(Options, BadFlagsAndValuesGiveOneClearLine) {
         {{"--map", "m.png"}, "--map is used with --check-world"},
         {{"--fast"}, "--fast, --reckless and --own-bus are used with --autopilot"},
         {{"--script", "a.cbs", "--autopilot"}, "--script and --autopilot cannot be combined"},
+        {{"--autopilot", "--screenshot", "a.png"}, "--screenshot and --autopilot cannot be combined"},
     };
     for (const auto& [args, message] : cases) {
         const Options o = parseOptions(args);
