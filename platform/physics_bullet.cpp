@@ -74,7 +74,7 @@ BulletWorld::BulletWorld(Scene& scene)
       dispatcher_(std::make_unique<Dispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
     // Fatten moving proxies by half their size towards where they go, so a car at
     // town speed refits its broadphase leaf every few steps instead of every step.
@@ -119,7 +119,7 @@ void BulletWorld::layGroundAround(Vec3 position) {
             const btVector3 centre((float(cx + dx) + 0.5f) * kGroundTile, -kGroundDepth / 2,
                                    (float(cz + dz) + 0.5f) * kGroundTile);
             tile->setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
-            world_->addCollisionObject(tile.get(), kGroupGround, kMaskGround);
+            world_->addFixedObject(*tile, kGroupGround, kMaskGround);
             tile->forceActivationState(ISLAND_SLEEPING);
         }
 }
@@ -233,7 +233,10 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     }
     flags |= owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     s->object->setCollisionFlags(flags);
-    world_->addCollisionObject(s->object.get(), group, mask);
+    if (owner)
+        world_->addCollisionObject(s->object.get(), group, mask);
+    else
+        world_->addFixedObject(*s->object, group, mask);
     // A trigger riding on a body moves every step; everything else sleeps until moved.
     s->object->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);

@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/bullet_dynamics_world.h"
 #include "platform/physics.h"
 #include "platform/physics_geometry.h"
 
@@ -183,7 +184,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     // The ground plane is laid as square tiles under the dynamic bodies as they
     // travel: an infinite plane in the broadphase would make every ray cast and
     // every tree query walk its huge bounding box (three times the cost of a ray).
