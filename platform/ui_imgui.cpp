@@ -404,7 +404,9 @@ void UiLayer::drawNotice() {
     const Vec2 size(font.CalcTextSizeA(px, 1e9f, 0, notice_.c_str()).x + 32 * s, 40 * s);
     const Vec2 min((screen_.x - size.x) / 2, 96 * s);  // below the HUD's top row
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
-    dl.AddRectFilled(im(min), im(min + size), IM_COL32(0, 0, 0, 160), 8 * s);
+    // Opaque, so that it reads over any screen it covers.
+    dl.AddRectFilled(im(min), im(min + size), IM_COL32(10, 10, 14, 255), 8 * s);
+    dl.AddRect(im(min), im(min + size), IM_COL32(255, 215, 0, 255), 8 * s, 0, 2 * s);
     drawLabel(dl, font, notice_, min, size, px, TextAlign::center, IM_COL32(255, 255, 255, 255));
 }
 
