@@ -87,11 +87,9 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
 }
 
 void GameObject::markWorldDirty() {
-    if (worldDirty_) {
-        // Children may still be clean if they were read after this object went dirty.
-        for (GameObject* c : children_) c->markWorldDirty();
-        return;
-    }
+    // A world matrix is built from its parent's, which cleans the parent first: no
+    // clean object has a dirty ancestor, so below a dirty object all is dirty.
+    if (worldDirty_) return;
     worldDirty_ = true;
     for (GameObject* c : children_) c->markWorldDirty();
 }

@@ -122,6 +122,8 @@ void Scene::onAttached(Component& component) {
     if (g.template_) return;
     components_.push_back(&component);
     for (auto& list : hookLists_) list.push_back(&component);
+    for (auto& [type, index] : typeIndex_)
+        if (index.matches(&component)) index.members.push_back(&component);
     if (!g.activeInHierarchy_) return;
     component.loaded_ = true;
     component.onLoad();
@@ -270,6 +272,7 @@ void Scene::flushDestroyed() {
     components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->dead_; }),
                       components_.end());
     for (auto& list : hookLists_) std::erase_if(list, [](Component* c) { return c->dead_; });
+    for (auto& [type, index] : typeIndex_) std::erase_if(index.members, [](Component* c) { return c->dead_; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
                    objects_.end());
@@ -281,6 +284,7 @@ void Scene::destroyAll() {
     for (GameObject* r : roots) destroyNow(*r);
     components_.clear();
     for (auto& list : hookLists_) list.clear();
+    typeIndex_.clear();
     startQueue_.clear();
     destroyQueue_.clear();
     objects_.clear();  // templates too

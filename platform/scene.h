@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -95,6 +97,15 @@ private:
     void destroyNow(GameObject& object);
     template <class F>
     void eachRunnable(Hook hook, F&& f);
+    // Every component of type T (dead and inactive ones included), in creation
+    // order. Built on the first query for T and kept up to date from then on, so
+    // that finding by type walks the matches, not every component of a city.
+    template <class T>
+    const std::vector<Component*>& componentsOfType() const;
+    struct TypeIndex {
+        bool (*matches)(const Component*) = nullptr;
+        std::vector<Component*> members;
+    };
 
     Engine& engine_;
     int buildIndex_;
@@ -106,22 +117,35 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     bool componentsDirty_ = false;
+    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
     RenderSettings renderSettings_;
     std::unique_ptr<PhysicsWorld> physics_;
 };
 
 template <class T>
+const std::vector<Component*>& Scene::componentsOfType() const {
+    auto [it, added] = typeIndex_.try_emplace(std::type_index(typeid(T)));
+    TypeIndex& index = it->second;
+    if (added) {
+        index.matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        for (Component* c : components_)
+            if (index.matches(c)) index.members.push_back(c);
+    }
+    return index.members;
+}
+
+template <class T>
 std::vector<T*> Scene::findAll() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+    for (Component* c : componentsOfType<T>())
+        if (c->isActiveAndEnabled()) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 
 template <class T>
 T* Scene::findFirst() const {
-    for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    for (Component* c : componentsOfType<T>())
+        if (c->isActiveAndEnabled()) return dynamic_cast<T*>(c);
     return nullptr;
 }
 

@@ -68,6 +68,26 @@ TEST(Transform, WorldPoseThroughParentsLookAtAndOwnAxes) {
     expectNear(camera.position(), Vec3(3, 0, 0));
 }
 
+// World matrices are cached: every move of an ancestor must reach a grandchild,
+// whether or not the grandchild was read in between.
+TEST(Transform, CachedWorldPoseFollowsEveryAncestorMove) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    GameObject& car = scene.createObject("car");
+    GameObject& body = scene.createObject("body", &car);
+    GameObject& lamp = scene.createObject("lamp", &body);
+    lamp.setLocalPosition(Vec3(0, 0, 2));
+    expectNear(lamp.position(), Vec3(0, 0, 2));
+    car.setPosition(Vec3(5, 0, 0));
+    body.setLocalPosition(Vec3(0, 1, 0));  // a second move below an already moved parent
+    expectNear(lamp.position(), Vec3(5, 1, 2));
+    expectNear(body.position(), Vec3(5, 1, 0));  // read the middle one only, then move the top twice
+    car.setPosition(Vec3(0, 0, 0));
+    car.setEulerAngles(Vec3(0, 90, 0));
+    expectNear(lamp.position(), Vec3(2, 1, 0));
+    expectNear(lamp.transformPoint(Vec3(0, 0, 1)), Vec3(3, 1, 0));
+}
+
 TEST(Hierarchy, SiblingOrderAndActiveInHierarchy) {
     EngineWithScene world;
     Scene& scene = world.scene();
