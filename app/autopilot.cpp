@@ -28,10 +28,12 @@
 #include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/number_text.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "profile/profile.h"
 #include "profile/profile_keys.h"
+#include "traffic/algilama.h"
 #include "traffic/arac_hareket.h"
 #include "trip/bitis.h"
 #include "trip/oyun_kurulum.h"
@@ -55,7 +57,6 @@ constexpr float kReverseAfter = 12;        // game seconds stuck off the lane be
 constexpr float kForceAfter = 45;          // game seconds without progress before pushing through all traffic
 constexpr float kBoardingTimeout = 16;     // a walking passenger is removed after 15 s
 constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after the stop is armed
-constexpr float kBusHalfLength = 6;
 constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
@@ -63,6 +64,8 @@ constexpr float kStopLineMargin = 7;       // metres from the bus's nose to a re
 constexpr float kBoxHalfDepth = 4;         // metres of a red-light box beyond its centre, plus a margin
 constexpr float kFirmBrake = 2.5f;         // m/s^2: harder than this and the bus goes on through a changing light
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
+constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
+constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
 
 bool bound(const std::vector<UiAction>& actions, std::string_view op) {
     for (const UiAction& a : actions)
@@ -98,6 +101,16 @@ int menuRouteEntry(int number) {
     return 0;
 }
 
+// The trip's money counters as counts of events.
+struct TripCounts {
+    float carried = 0, red = 0, accidents = 0;
+};
+
+TripCounts countsOf(const OyunKurulum& trip) {
+    constexpr float kFare = 20, kRedLightPenalty = 10, kAccidentPenalty = 25;  // cash units per event
+    return {trip.TasinanYolcu / kFare, trip.Isikihlal / kRedLightPenalty, trip.kaza / kAccidentPenalty};
+}
+
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
 
 // Distance (metres, ground plane) from a point to a car's body, taken as the
@@ -108,6 +121,65 @@ float distanceToCar(Vec3 point, Vec3 carPos, Vec3 carForward) {
     const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), f), -kCarHalfLength,
                                kCarHalfLength);
     return flatDistance(point, carPos + f * t);
+}
+
+// A body's outline on the ground: a rectangle about its centre.
+struct Footprint {
+    Vec3 centre;
+    Vec3 forward;  // unit, ground plane
+    float halfLength = 0, halfWidth = 0;  // metres
+};
+
+Footprint footprintOf(const GameObject& g, float halfLength, float halfWidth) {
+    const Vec3 f = g.forward();
+    return {g.position(), glm::normalize(Vec3(f.x, 0, f.z) + Vec3(0, 0, 1e-6f)), halfLength, halfWidth};
+}
+
+// Metres from a point to the rectangle (0 inside it).
+float distanceToFootprint(Vec3 point, const Footprint& a) {
+    const Vec3 d(point.x - a.centre.x, 0, point.z - a.centre.z);
+    const Vec3 right(a.forward.z, 0, -a.forward.x);
+    const float along = std::max(0.0f, std::fabs(glm::dot(d, a.forward)) - a.halfLength);
+    const float across = std::max(0.0f, std::fabs(glm::dot(d, right)) - a.halfWidth);
+    return std::sqrt(along * along + across * across);
+}
+
+// Metres between two rectangles that do not overlap: for convex outlines the
+// nearest points include a corner of one of them (0 once a corner is inside).
+float footprintGap(const Footprint& a, const Footprint& b) {
+    float gap = 1e9f;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        const Vec3 right(from->forward.z, 0, -from->forward.x);
+        for (float l : {-1.0f, 1.0f})
+            for (float w : {-1.0f, 1.0f}) {
+                const Vec3 corner = from->centre + from->forward * (l * from->halfLength) + right * (w * from->halfWidth);
+                gap = std::min(gap, distanceToFootprint(corner, *to));
+            }
+    }
+    return gap;
+}
+
+// A traffic car's outline, from its solid body.
+Footprint carFootprint(const AracHareket& car) {
+    const GameObject& g = car.gameObject();
+    for (const BoxCollider* box : g.getComponents<BoxCollider>())
+        if (!box->isTrigger) return footprintOf(g, box->size.z / 2, box->size.x / 2);
+    return footprintOf(g, 2.3f, 0.9f);
+}
+
+// What a standing car waits for, as far as a driver can tell from its sensor.
+std::string whatHolds(const AracHareket& car) {
+    for (const GameObject* child : car.gameObject().children())
+        if (const auto* sensor = child->getComponent<Algilama>()) {
+            const Collider* seen = sensor->isikat.collider.get();
+            if (!seen) return "nothing";
+            const std::string& tag = seen->gameObject().tag();
+            if (tag == "Player" || tag == "PlayerArka") return "the bus";
+            if (tag == "Arac") return "another car";
+            if (tag == "Kirmizi") return "a red light";
+            return "something untagged";
+        }
+    return "nothing";
 }
 
 class Autopilot {
@@ -140,12 +212,15 @@ private:
     float secondsUntilRed(const TrafficLightController& group) const;
     float limitForLights(const PathFollower& path, float speed) const;
     float limitForTraffic(const PathFollower& path, Vec3 busPos);
-    bool standing(const AracHareket& car);
+    struct CarWatch;
+    CarWatch& observe(const AracHareket& car);
+    bool standing(const AracHareket& car, const CarWatch& w) const;
     void pedals(float speed, float target, bool hold);
     void reverse(SimpleCarController& bus, const DriveCommand& cmd);
     void setAxis(float v) { engine_.input().setAxis("Horizontal", v); }
     bool atStopDone(SimpleCarController& bus, Leg& leg);
     void progress(SimpleCarController& bus, bool final);
+    void note(const std::string& what);
     int fail(const std::string& why);
     int finish();
 
@@ -163,11 +238,16 @@ private:
     bool menuDone_ = false;
     RoadGraph roads_;
     int routeIndex_ = -1;
+    float busHalfLength_ = 0;  // metres from the bus's centre to either bumper
+    float busHalfWidth_ = 0;   // metres
     std::vector<Leg> legs_;
     RefList<AracHareket> cars_;      // the whole car pool, on the road or not
     struct CarWatch {
         Vec3 seenAt;    // where the car was when it last moved
         float movedAt;  // game seconds
+        Vec3 lastAt;    // where it was at the last look
+        float lastLook;
+        Vec3 velocity;  // m/s, smoothed: cars move in whole physics steps
     };
     std::unordered_map<const AracHareket*, CarWatch> watch_;
     float trafficHoldNose_ = 1e9f;  // metres along the leg where traffic makes the bus's nose stop
@@ -184,6 +264,7 @@ private:
     };
     std::unordered_map<const TrafficLightController*, LightWatch> lights_;
     float blockedSince_ = -1;        // game time since standing traffic holds the bus
+    Ref<AracHareket> blockedBy_;     // the first standing car that holds it this step
     float ignoreStandingUntil_ = -1;
     float forceUntil_ = -1;          // game time until which no traffic holds the bus
     Vec3 reverseFrom_;               // where the bus began backing away from an obstacle
@@ -268,6 +349,8 @@ void Autopilot::prepareLegs() {
     const RouteData& route = routeCatalogue()[size_t(routeIndex_)];
     const auto& placements = roads_.routeStops(routeIndex_);
     const BusModel& model = busModel(options_.bus);
+    busHalfLength_ = model.length / 2;
+    busHalfWidth_ = model.width / 2;
     DriveLimits limits;
     limits.wheelbase = model.wheelbase;
     limits.maxSteerDegrees = model.maxSteeringAngle;
@@ -335,19 +418,19 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
             if (d < best) best = d, along = s;
         }
         if (best > 5) continue;
-        const float gap = along - path.progress() - kBusHalfLength - kStopLineMargin;
+        const float gap = along - path.progress() - busHalfLength_ - kStopLineMargin;
         if (gap < -1) continue;  // already at or in it
         // Held by traffic, the bus waits short of a box rather than on it, where
         // it would be caught when the box goes live.
-        const float holdCentre = trafficHoldNose_ - kBusHalfLength;
-        const bool heldOnBox = holdCentre + kBusHalfLength > along - kBoxHalfDepth &&
-                               holdCentre - kBusHalfLength < along + kBoxHalfDepth;
-        if (heldOnBox && path.progress() + kBusHalfLength < along - kBoxHalfDepth) {
-            const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - kBusHalfLength;
+        const float holdCentre = trafficHoldNose_ - busHalfLength_;
+        const bool heldOnBox = holdCentre + busHalfLength_ > along - kBoxHalfDepth &&
+                               holdCentre - busHalfLength_ < along + kBoxHalfDepth;
+        if (heldOnBox && path.progress() + busHalfLength_ < along - kBoxHalfDepth) {
+            const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - busHalfLength_;
             limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, shortOf)));
         }
         if (!box->activeSelf()) {
-            const float clearMetres = along - path.progress() + kBusHalfLength + kBoxHalfDepth;
+            const float clearMetres = along - path.progress() + busHalfLength_ + kBoxHalfDepth;
             const float clearSeconds = clearMetres / std::max(speed + 2, 4.0f);  // still gaining speed
             if (clearSeconds < secondsUntilRed(*group) - 0.5f) continue;
             if (gap < speed * speed / (2 * kFirmBrake)) continue;
@@ -357,15 +440,31 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
     return limit;
 }
 
-// A car stands when it has not moved for a moment: its flags alone do not say
-// so (a car whose sensor flickers between stop and go keeps its place).
-bool Autopilot::standing(const AracHareket& car) {
-    constexpr float kStillSeconds = 0.6f;  // longer than one physics step without a move
+// Where a car is going is what it does, not where it points: a car turning
+// round slides sideways across the road while its nose lags behind.
+Autopilot::CarWatch& Autopilot::observe(const AracHareket& car) {
     const float now = engine_.clock().time;
     const Vec3 p = car.gameObject().position();
-    auto [it, fresh] = watch_.try_emplace(&car, CarWatch{p, now});
-    if (fresh || flatDistance(p, it->second.seenAt) > 0.1f) it->second = {p, now};
-    return car.kazali || !car.gidebilir || now - it->second.movedAt > kStillSeconds;
+    auto [it, fresh] = watch_.try_emplace(&car, CarWatch{p, now, p, now, Vec3(0)});
+    CarWatch& w = it->second;
+    if (now - w.lastLook > 0.5f) w = {p, now, p, now, Vec3(0)};  // out of sight for a while: start over
+    if (const float dt = now - w.lastLook; dt > 0) {
+        w.velocity = glm::mix(w.velocity, Vec3(p.x - w.lastAt.x, 0, p.z - w.lastAt.z) / dt, 0.3f);
+        w.lastAt = p;
+        w.lastLook = now;
+    }
+    if (flatDistance(p, w.seenAt) > 0.1f) {
+        w.seenAt = p;
+        w.movedAt = now;
+    }
+    return w;
+}
+
+// A car stands when it has not moved for a moment: its flags alone do not say
+// so (a car whose sensor flickers between stop and go keeps its place).
+bool Autopilot::standing(const AracHareket& car, const CarWatch& w) const {
+    constexpr float kStillSeconds = 0.6f;  // longer than one physics step without a move
+    return car.kazali || !car.gidebilir || engine_.clock().time - w.movedAt > kStillSeconds;
 }
 
 // Cars standing on our lane ahead, and moving cars whose next few seconds cross
@@ -374,6 +473,7 @@ bool Autopilot::standing(const AracHareket& car) {
 float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     const float now = engine_.clock().time;
     trafficHoldNose_ = 1e9f;
+    blockedBy_ = nullptr;
     if (options_.reckless || forceUntil_ > now) return 1e9f;
     constexpr float kLook = 40;  // metres of our path checked
     const Vec3 busForward = SimpleCarController::player->forward();
@@ -383,10 +483,11 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     // further back from a crossing one, whose sensor would otherwise see the bus
     // and hold it there for ever.
     auto brakeFor = [&](float along, Vec3 carForward) {
-        const float crossing = std::fabs(glm::dot(carForward, path.directionAt(along))) < 0.7f;
-        const float noseStop = along - 2.5f - (crossing ? kCrossingMargin : 3.0f);
+        const float heading = glm::dot(carForward, path.directionAt(along));
+        const float margin = heading < -0.7f ? kFacingMargin : heading < 0.7f ? kCrossingMargin : 3.0f;
+        const float noseStop = along - 2.5f - margin;
         trafficHoldNose_ = std::min(trafficHoldNose_, noseStop);
-        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - kBusHalfLength)));
+        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - busHalfLength_)));
     };
     // Our path ahead in 2 m steps, sampled once for every car.
     struct Sample {
@@ -403,28 +504,37 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
                 return sample.along;
         return -1.0f;
     };
+    const Footprint bus = footprintOf(*SimpleCarController::player, busHalfLength_, busHalfWidth_);
     for (const Ref<AracHareket>& ref : cars_) {
         AracHareket* car = ref.get();
         if (!car || !car->isActiveAndEnabled()) continue;
         GameObject& g = car->gameObject();
         const Vec3 p = g.position();
         if (flatDistance(p, busPos) > 60) continue;
+        const CarWatch& w = observe(*car);
         const float inFront = glm::dot(p - busPos, busForward);  // metres ahead of the bus's centre
-        if (standing(*car)) {
+        // A crashed car touching the bus's side: driving on would hit it again.
+        if (car->kazali && inFront > 1.5f - busHalfLength_ && footprintGap(bus, carFootprint(*car)) < kContactGap) {
+            limit = 0;
+            continue;
+        }
+        if (standing(*car, w)) {
             // A crashed car is gone within seconds: wait for it rather than push.
             const bool waitable = car->kazali;
-            if (inFront < kBusHalfLength - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
+            if (inFront < busHalfLength_ - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
             if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
                 brakeFor(s, g.forward());
+                if (!waitable && !blockedBy_) blockedBy_ = car;
                 blockedByStanding = blockedByStanding || !waitable;
             }
             continue;
         }
-        if (inFront < -kBusHalfLength && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
-        const Vec3 step = g.forward() * (car->aracHizi * 0.5f);
+        if (inFront < -busHalfLength_ && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
+        const float speed = glm::length(w.velocity);
+        const Vec3 step = (speed > 1 ? w.velocity / speed : g.forward()) * (car->aracHizi * 0.5f);  // metres per half second
         Vec3 future = p;
         for (int i = 0; i <= 6; ++i, future += step)
-            if (const float s = onPath(future, g.forward(), path.progress() + kBusHalfLength - 2, kMovingClearance);
+            if (const float s = onPath(future, g.forward(), path.progress() + busHalfLength_ - 2, kMovingClearance);
                 s >= 0) {
                 brakeFor(s, g.forward());
                 break;
@@ -436,6 +546,9 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     if (!blockedByStanding) blockedSince_ = -1;
     else if (blockedSince_ < 0) blockedSince_ = now;
     else if (now - blockedSince_ > kPatience) {
+        const AracHareket* car = blockedBy_.get();
+        note("going on past traffic that has stood in the way for " + numberText(kPatience) + " s" +
+             (car ? " (a car waiting for " + whatHolds(*car) + ")" : ""));
         ignoreStandingUntil_ = now + 8;
         blockedSince_ = -1;
     }
@@ -558,6 +671,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         stateSince_ = now;
         reverseFrom_ = body.position();
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
+        note("no progress for " + numberText(kForceAfter) + " s: pushing on through all traffic");
         forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
 }
@@ -580,9 +694,11 @@ void Autopilot::progress(SimpleCarController& bus, bool final) {
     const OyunKurulum* trip = OyunKurulum::oyunscp.get();
     std::ostringstream line;
     line << "stop " << std::min(leg_ + 1, legs_.size()) << "/" << legs_.size() << "  aboard " << bus.binmisyolcu.size();
-    if (trip)
-        line << "  pay " << numberText(trip->TasinanYolcu) << "  red " << numberText(trip->Isikihlal) << "  accidents "
-             << numberText(trip->kaza);
+    if (trip) {
+        const TripCounts counts = countsOf(*trip);
+        line << "  pay " << numberText(trip->TasinanYolcu) << "  red " << numberText(counts.red) << "  accidents "
+             << numberText(counts.accidents);
+    }
     line << "  t " << std::fixed << std::setprecision(0) << engine_.clock().time - tripStart_ << " s";
     if (tty_) {
         const size_t width = 24, done = legs_.empty() ? 0 : width * std::min(leg_ + 1, legs_.size()) / legs_.size();
@@ -609,6 +725,14 @@ std::optional<int> Autopilot::drivingStep() {
     return std::nullopt;
 }
 
+// A line about the driving itself (why the bus did something a careful driver
+// would not), with where it happened.
+void Autopilot::note(const std::string& what) {
+    const Vec3 at = SimpleCarController::player ? SimpleCarController::player->position() : Vec3(0);
+    out_ << (tty_ ? "\n" : "") << "autopilot: leg " << std::min(leg_ + 1, legs_.size()) << " at x "
+         << numberText(std::round(at.x)) << ", z " << numberText(std::round(at.z)) << ": " << what << "\n";
+}
+
 int Autopilot::fail(const std::string& why) {
     failure_ = why;
     summary_.gameSeconds = engine_.clock().time - tripStart_;
@@ -620,9 +744,10 @@ int Autopilot::fail(const std::string& why) {
 int Autopilot::finish() {
     TripSummary& t = summary_;
     if (const OyunKurulum* trip = OyunKurulum::oyunscp.get()) {
-        t.carried = trip->TasinanYolcu / 20;
-        t.red = trip->Isikihlal / 10;
-        t.accidents = trip->kaza / 25;
+        const TripCounts counts = countsOf(*trip);
+        t.carried = counts.carried;
+        t.red = counts.red;
+        t.accidents = counts.accidents;
         t.earnings = trip->TasinanYolcu - trip->Isikihlal - trip->hizasimi - trip->kaza;
     }
     t.gameSeconds = engine_.clock().time - tripStart_;
