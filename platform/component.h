@@ -87,6 +87,7 @@ private:
     bool live_ = false;  // onEnable ran and onDisable has not yet
     bool dead_ = false;  // destroyed; removed from the scene's lists at the next flush
     uint8_t noHooks_ = 0;  // bit per per-frame hook the component does not override
+    uint64_t order_ = 0;   // when it joined its scene: hooks run in this order
 };
 
 // Declares the boilerplate every concrete component needs: its type name (what

@@ -120,8 +120,8 @@ size_t Scene::countByTypeName(std::string_view typeName) const {
 void Scene::onAttached(Component& component) {
     GameObject& g = component.gameObject();
     if (g.template_) return;
+    component.order_ = nextOrder_++;
     components_.push_back(&component);
-    for (auto& list : hookLists_) list.push_back(&component);
     for (auto& [type, index] : typeIndex_)
         if (index.matches(&component)) index.members.push_back(&component);
     if (!g.activeInHierarchy_) return;
@@ -168,8 +168,35 @@ void Scene::onComponentEnabled(Component& component, bool enabled) {
     }
 }
 
+// The first entry of a hook list that joined at or after `order`.
+std::vector<Component*>::iterator Scene::hookPlace(std::vector<Component*>& list, uint64_t order) {
+    return std::lower_bound(list.begin(), list.end(), order, [](const Component* x, uint64_t o) { return x->order_ < o; });
+}
+
+void Scene::joinHookLists(Component& c) {
+    for (int hook = 0; hook < kHookCount; ++hook) {
+        if (c.noHooks_ & (1u << hook)) continue;
+        auto& list = hookLists_[hook];
+        list.insert(hookPlace(list, c.order_), &c);
+        ++hookListChanges_[hook];
+    }
+}
+
+void Scene::leaveHookList(Hook hook, Component& c) {
+    auto& list = hookLists_[hook];
+    auto it = hookPlace(list, c.order_);
+    if (it == list.end() || *it != &c) return;
+    list.erase(it);
+    ++hookListChanges_[hook];
+}
+
+void Scene::leaveHookLists(Component& c) {
+    for (int hook = 0; hook < kHookCount; ++hook) leaveHookList(Hook(hook), c);
+}
+
 void Scene::enable(Component& c) {
     c.live_ = true;
+    joinHookLists(c);
     c.onEnable();
     if (!c.started_ && !c.startQueued_ && c.live_) {
         c.startQueued_ = true;
@@ -179,6 +206,7 @@ void Scene::enable(Component& c) {
 
 void Scene::disable(Component& c) {
     c.live_ = false;
+    leaveHookLists(c);
     c.onDisable();
 }
 
@@ -204,20 +232,27 @@ void Scene::runPendingStarts() {
     }
 }
 
+// Each component in the list when the walk reaches its place runs; components
+// that join during the walk wait for the next one. Hooks may switch components on
+// and off, so after a change the walk finds its place again by join order.
 template <class F>
 void Scene::eachRunnable(Hook hook, F&& f) {
     std::vector<Component*>& list = hookLists_[hook];
     const uint8_t bit = uint8_t(1u << hook);
-    const size_t n = list.size();
-    bool prune = false;
-    for (size_t i = 0; i < n; ++i) {
+    const uint64_t end = nextOrder_;
+    size_t i = 0;
+    while (i < list.size() && list[i]->order_ < end) {
         Component* c = list[i];
-        if (c->live_ && c->started_ && !c->dead_) {
+        const uint64_t changes = hookListChanges_[hook];
+        if (c->started_ && !c->dead_) {
             f(*c);
-            prune |= (c->noHooks_ & bit) != 0;
+            if (c->noHooks_ & bit) leaveHookList(hook, *c);
         }
+        if (hookListChanges_[hook] == changes)
+            ++i;
+        else
+            i = size_t(hookPlace(list, c->order_ + 1) - list.begin());
     }
-    if (prune) std::erase_if(list, [bit](Component* c) { return (c->noHooks_ & bit) != 0; });
 }
 
 void Scene::fixedUpdate() {
@@ -271,7 +306,6 @@ void Scene::flushDestroyed() {
     }
     components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->dead_; }),
                       components_.end());
-    for (auto& list : hookLists_) std::erase_if(list, [](Component* c) { return c->dead_; });
     for (auto& [type, index] : typeIndex_) std::erase_if(index.members, [](Component* c) { return c->dead_; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),

@@ -113,7 +113,15 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
-    std::vector<Component*> hookLists_[kHookCount];  // components that may still have the hook
+    // Per hook, the live components that may have it, by join order. Pooled cars
+    // and switched-off panels stay out, so a frame walks only what can run.
+    std::vector<Component*> hookLists_[kHookCount];
+    uint64_t hookListChanges_[kHookCount] = {};
+    uint64_t nextOrder_ = 1;
+    static std::vector<Component*>::iterator hookPlace(std::vector<Component*>& list, uint64_t order);
+    void joinHookLists(Component& component);
+    void leaveHookLists(Component& component);
+    void leaveHookList(Hook hook, Component& component);
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     bool componentsDirty_ = false;

@@ -57,6 +57,35 @@ TEST(Lifecycle, HooksRunInTheDocumentedOrder) {
     EXPECT_EQ(std::vector<std::string>(record.begin() + 1, record.end()), expected);
 }
 
+// Within one walk of a hook, a component runs if it is on when the walk reaches
+// its place in creation order: switched on ahead of the walk it runs, switched
+// off ahead of it it is skipped, and one switched off behind it moves nobody's
+// turn.
+TEST(Lifecycle, SwitchingDuringAWalkCountsWhereTheWalkIs) {
+    std::vector<std::string> record;
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    std::vector<Recorder*> r;
+    for (const char* label : {"A", "B", "C", "D", "E"})
+        r.push_back(&addRecorder(scene.createObject(label), record, label));
+    world.engine.frame(kStep);
+    r[3]->gameObject().setActive(false);
+    r[1]->atUpdate = [&](Recorder& self) {
+        self.atUpdate = nullptr;
+        r[0]->gameObject().setActive(false);
+        r[3]->gameObject().setActive(true);
+        r[4]->gameObject().setActive(false);
+    };
+    record.clear();
+    world.engine.frame(kStep);
+    world.engine.frame(kStep);
+    std::vector<std::string> updates;
+    std::copy_if(record.begin(), record.end(), std::back_inserter(updates),
+                 [](const std::string& s) { return s.ends_with(".update"); });
+    EXPECT_EQ(updates, (std::vector<std::string>{"A.update", "B.update", "C.update", "D.update",  // frame 1
+                                                 "B.update", "C.update", "D.update"}));
+}
+
 TEST(Lifecycle, SceneLoadReplacesEverythingAtTheEndOfTheFrame) {
     std::vector<std::string> record;
     Engine engine(EngineConfig{}, makeMemoryPrefs());
