@@ -1,5 +1,6 @@
 #include "app/check_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -201,6 +202,183 @@ void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
     report.lightGroups = int(city.lightGroups.size());
 }
 
+// Short directed pieces of lane (bus lanes or traffic loops) in a grid.
+struct LanePiece {
+    Vec3 a, b;
+    float heading;  // degrees of travel from a to b
+    int owner;      // route or loop index
+    float along;    // metres along the owner's lane to the piece's start
+};
+
+float headingOf(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) / kDegToRad; }
+
+float distanceToPiece(Vec3 p, const LanePiece& piece) {
+    const Vec3 d = piece.b - piece.a;
+    const float t = std::clamp(glm::dot(p - piece.a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
+    return planar(p, piece.a + d * t);
+}
+
+// Where the segments a-b and c-d cross, as fractions along each.
+bool crossing(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t, float& u) {
+    const float rx = b.x - a.x, rz = b.z - a.z, sx = d.x - c.x, sz = d.z - c.z;
+    const float den = rx * sz - rz * sx;
+    if (std::abs(den) < 1e-6f) return false;
+    t = ((c.x - a.x) * sz - (c.z - a.z) * sx) / den;
+    u = ((c.x - a.x) * rz - (c.z - a.z) * rx) / den;
+    return t >= 0 && t <= 1 && u >= 0 && u <= 1;
+}
+
+class PieceGrid {
+public:
+    static constexpr float kMaxPiece = 3;  // metres: longer segments are cut up
+
+    void addPath(Vec3 a, Vec3 b, int owner, float along) {
+        const float length = planar(a, b);
+        if (length < 0.05f) return;
+        const int n = std::max(1, int(std::ceil(length / kMaxPiece)));
+        const float heading = headingOf(a, b);
+        for (int i = 0; i < n; ++i) {
+            const float t0 = float(i) / float(n), t1 = float(i + 1) / float(n);
+            const LanePiece piece{a + (b - a) * t0, a + (b - a) * t1, heading, owner, along + length * t0};
+            cells_[key((piece.a + piece.b) * 0.5f)].push_back(piece);
+        }
+    }
+    // Calls `visit` for every piece that may lie within `reach` of the point.
+    template <class F>
+    void near(Vec3 p, float reach, F&& visit) const {
+        const int r = int(std::ceil((reach + kMaxPiece) / kGridCell));
+        const auto [cx, cz] = key(p);
+        for (int x = cx - r; x <= cx + r; ++x)
+            for (int z = cz - r; z <= cz + r; ++z)
+                if (auto it = cells_.find({x, z}); it != cells_.end())
+                    for (const LanePiece& piece : it->second) visit(piece);
+    }
+
+private:
+    static std::pair<int, int> key(Vec3 p) { return {int(std::floor(p.x / kGridCell)), int(std::floor(p.z / kGridCell))}; }
+    std::map<std::pair<int, int>, std::vector<LanePiece>> cells_;
+};
+
+constexpr float kOpposite = 120;         // degrees: lanes further apart in heading run against each other
+constexpr float kMinCrossingAngle = 30;  // degrees: shallower meetings are lanes running side by side
+constexpr float kTurnRoundBend = 45;     // degrees: a sharper bend at one waypoint turns a loop round
+constexpr float kLoopSampleStep = 1;     // metres
+constexpr float kTurnRoundReach = 12;    // metres along a loop around a turn-round
+
+// Stop triggers of every route, with names for the failures.
+struct StopArea {
+    const RouteStop* stop;
+    std::string name;
+};
+
+std::vector<StopArea> stopAreas() {
+    std::vector<StopArea> out;
+    for (const RouteData& route : routeCatalogue())
+        for (size_t s = 0; s < route.stops.size(); ++s)
+            if (route.stops[s].kind != StopKind::finish)
+                out.push_back({&route.stops[s], "stop " + std::to_string(s + 1) + " of " + std::string(route.name)});
+    return out;
+}
+
+const StopArea* stopWithin(const std::vector<StopArea>& stops, Vec3 p, float reach) {
+    for (const StopArea& s : stops)
+        if (insideMarkerBox(p, *s.stop, kStopTriggerCentre, kStopTriggerSize, reach)) return &s;
+    return nullptr;
+}
+
+bool isTurnRound(const std::vector<Vec3>& w, size_t i) {
+    const size_t n = w.size();
+    const Vec3 prev = w[(i + n - 1) % n], here = w[i], next = w[(i + 1) % n];
+    if (planar(prev, here) < 0.05f || planar(here, next) < 0.05f) return false;
+    return std::abs(headingDelta(headingOf(prev, here), headingOf(here, next))) > kTurnRoundBend;
+}
+
+// Traffic against the buses and against itself: no loop drives towards a bus lane
+// on it or beside it, no two loop lanes run against each other within a car's
+// reach, no loop turns round near a stop or a junction or across a bus lane, and
+// no loop crosses a bus lane by a stop.
+void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
+    PieceGrid bus, traffic;
+    for (size_t r = 0; r < city.roads.routeCount(); ++r) {
+        const LanePath path = city.roads.routePath(int(r));
+        for (size_t i = 1; i < path.size(); ++i) bus.addPath(path[i - 1].position, path[i].position, int(r), 0);
+    }
+    std::vector<float> loopLength;
+    for (size_t l = 0; l < city.trafficLoops.size(); ++l) {
+        const auto& w = city.trafficLoops[l].waypoints;
+        float along = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+            traffic.addPath(w[i], w[(i + 1) % w.size()], int(l), along);
+            along += planar(w[i], w[(i + 1) % w.size()]);
+        }
+        loopLength.push_back(along);
+    }
+    // Where a loop turns round, its two directions meet as one car follows another.
+    auto sameTurn = [&](const LanePiece& piece, int loop, float along) {
+        if (piece.owner != loop) return false;
+        const float apart = std::abs(piece.along - along);
+        return std::min(apart, loopLength[size_t(loop)] - apart) < kTurnRoundReach;
+    };
+    const std::vector<StopArea> stops = stopAreas();
+    for (size_t l = 0; l < city.trafficLoops.size(); ++l) {
+        const auto& w = city.trafficLoops[l].waypoints;
+        // Only the bus of a trip that switches the loop on meets its cars.
+        const int group = city.trafficLoops[l].group;
+        auto meets = [&](const LanePiece& lane) {
+            const auto& routes = routeCatalogue();
+            if (group < 0 || size_t(lane.owner) >= routes.size()) return true;
+            const auto& groups = routes[size_t(lane.owner)].groups;
+            return std::find(groups.begin(), groups.end(), group) != groups.end();
+        };
+        const std::string name = "traffic loop " + std::to_string(l + 1);
+        std::vector<std::string> found;  // one failure of each kind per loop
+        auto fail = [&](const std::string& what) {
+            for (const std::string& f : found)
+                if (f.substr(0, 12) == what.substr(0, 12)) return;
+            found.push_back(what);
+            report.failures.push_back(name + " " + what);
+        };
+        float walked = 0;
+        for (size_t i = 0; i < w.size(); walked += planar(w[i], w[(i + 1) % w.size()]), ++i) {
+            const Vec3 a = w[i], b = w[(i + 1) % w.size()];
+            if (isTurnRound(w, i)) {
+                if (const StopArea* s = stopWithin(stops, a, kTurnRoundStopClearance))
+                    fail("turns round at " + where(a) + ", by " + s->name);
+                for (const Junction& j : city.junctions)
+                    if (planar(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at " + where(j.centre));
+            }
+            const bool turning = isTurnRound(w, i) || isTurnRound(w, (i + 1) % w.size());
+            const float length = planar(a, b);
+            if (length < 0.05f) continue;
+            const float heading = headingOf(a, b);
+            bus.near((a + b) * 0.5f, length / 2, [&](const LanePiece& lane) {
+                const float angle = std::abs(headingDelta(lane.heading, heading));
+                float t = 0, u = 0;
+                if (!meets(lane) || angle < kMinCrossingAngle || angle > 180 - kMinCrossingAngle || !crossing(a, b, lane.a, lane.b, t, u))
+                    return;
+                const Vec3 at = a + (b - a) * t;
+                // A turn-round leaves and joins the loop's own lanes at its ends.
+                const float fromEnd = std::min(t, 1 - t) * length;
+                if (turning && fromEnd > 0.5f) fail("turns round across a bus lane at " + where(at));
+                if (const StopArea* s = stopWithin(stops, at, kCrossingStopClearance))
+                    fail("crosses a bus lane at " + where(at) + ", by " + s->name);
+            });
+            for (float along = 0; along < length; along += kLoopSampleStep) {
+                const Vec3 p = a + (b - a) * (along / length);
+                bus.near(p, kOncomingClearance, [&](const LanePiece& lane) {
+                    if (meets(lane) && std::abs(headingDelta(lane.heading, heading)) > kOpposite && distanceToPiece(p, lane) < kOncomingClearance)
+                        fail("drives against a bus lane at " + where(p));
+                });
+                traffic.near(p, kOncomingClearance, [&](const LanePiece& other) {
+                    if (std::abs(headingDelta(other.heading, heading)) > kOpposite && distanceToPiece(p, other) < kOncomingClearance &&
+                        !sameTurn(other, int(l), walked + along))
+                        fail("meets traffic loop " + std::to_string(other.owner + 1) + " head-on at " + where(p));
+                });
+            }
+        }
+    }
+}
+
 LaneGrid busLanes(const CityLayout& city) {
     LaneGrid lanes;
     for (size_t r = 0; r < city.roads.routeCount(); ++r)
@@ -249,6 +427,7 @@ WorldCheckReport checkWorld(const CityLayout& city) {
     for (const RouteData& route : routeCatalogue()) checkRoute(city, route, report, lanes);
     checkBlocking(city, lanes, report);
     checkTraffic(city, report);
+    checkTrafficClearance(city, report);
     if (&city == &cityLayout()) checkDrivingSceneColliders(city, report);  // the scene is built from this layout only
     return report;
 }

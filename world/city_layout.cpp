@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "trip/route_data.h"
 #include "world/city_routes.h"
+#include "world/trip_templates.h"
 
 namespace cb {
 
@@ -30,8 +31,11 @@ constexpr float kCrossingAngle = 30;        // degrees: shallower meetings are m
 constexpr float kTrafficWaypointStep = 10;  // metres between waypoints on straights
 constexpr float kSpawnerSpacing = 150;      // metres between spawners along a loop
 constexpr float kMinLoopLength = 150;       // metres of lane: shorter stretches get no loop
-constexpr float kMaxLoopLength = 2000;      // metres of lane per loop
-constexpr float kHeadOnReach = 3;           // metres: oncoming traffic this close to a bus lane meets it
+constexpr float kLaneCrossReach = 2.5f;     // metres: a bus lane point this close to a loop lane crosses it
+constexpr float kTurnRoundSpacing = 40;     // metres between the turn-rounds of different loops
+constexpr float kTrafficPointStep = 0.5f;   // metres between the recorded points of placed loop lanes
+constexpr float kClearanceMargin = 0.25f;   // metres kept beyond the checked clearances
+constexpr float kWideningEase = 0.25f;      // metres sideways per metre along a corner
 constexpr int kGroupCount = 10;
 
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
@@ -433,100 +437,237 @@ private:
         return best;
     }
 
-    // Does traffic heading this way at this point meet a bus lane head-on? The
-    // left lane of one carriageway can lie on another route's kerb lane where
-    // roads converge; cars and buses would stand nose to nose there for ever.
-    bool againstBusLane(Vec3 p, float heading) const {
-        const int cx = int(std::floor(p.x / kCell)), cz = int(std::floor(p.z / kCell));
+    // Lane points with headings in a grid: bus lanes, and the lanes of the loops placed so far.
+    using LaneCells = std::map<std::pair<int, int>, std::vector<LanePoint>>;
+    static std::pair<int, int> cellOf(Vec3 p) { return {int(std::floor(p.x / kCell)), int(std::floor(p.z / kCell))}; }
+
+    template <class F>
+    static bool anyNear(const LaneCells& cells, Vec3 p, F&& test) {
+        const auto [cx, cz] = cellOf(p);
         for (int x = cx - 1; x <= cx + 1; ++x)
             for (int z = cz - 1; z <= cz + 1; ++z)
-                if (auto it = busLanes_.find({x, z}); it != busLanes_.end())
+                if (auto it = cells.find({x, z}); it != cells.end())
                     for (const LanePoint& l : it->second)
-                        if (planar(l.position, p) < kHeadOnReach && std::abs(headingDelta(l.heading, heading)) > 120) return true;
+                        if (test(l)) return true;
         return false;
     }
 
-    void addLoop(const std::vector<int>& chain) {
+    // Is a lane this close, running the other way? The left lane of one carriageway
+    // can lie on another route's kerb lane where roads converge; cars and buses, or
+    // cars and cars, would stand nose to nose there for ever.
+    static bool oncoming(const LaneCells& cells, Vec3 p, float heading) {
+        return anyNear(cells, p, [&](const LanePoint& l) {
+            return planar(l.position, p) < kOncomingClearance + kClearanceMargin && std::abs(headingDelta(l.heading, heading)) > 120;
+        });
+    }
+
+    // Does a bus lane cross this lane point at an angle (not run along it)?
+    bool crossedByBusLane(Vec3 p, float heading) const {
+        return anyNear(busLanes_, p, [&](const LanePoint& l) {
+            const float angle = std::abs(headingDelta(l.heading, heading));
+            return planar(l.position, p) < kLaneCrossReach && angle > 25 && angle < 155;
+        });
+    }
+
+    // Metres from the point to the nearest stop trigger, measured as the trigger box
+    // grows (the larger of the two axis distances).
+    float stopTriggerDistance(Vec3 p) const {
+        float best = 1e9f;
+        for (const RouteInput& r : routes_)
+            for (const RouteStopInput& s : r.stops) {
+                if (s.finish) continue;
+                const Vec3 along = groundDirection(s.yaw + 90), across = groundDirection(s.yaw);
+                const Vec3 centre = Vec3(s.x, 0, s.z) + along * kStopTriggerCentre.x + across * kStopTriggerCentre.z;
+                const Vec3 d = p - centre;
+                best = std::min(best, std::max(std::abs(glm::dot(d, along)) - kStopTriggerSize.x / 2,
+                                               std::abs(glm::dot(d, across)) - kStopTriggerSize.z / 2));
+            }
+        return best;
+    }
+
+    // Can cars leave the lane point `here` (heading `heading`) here for good?
+    // Not against a bus lane or a placed loop, and not across a bus lane by a stop.
+    bool laneUsable(Vec3 here, float heading) const {
+        if (oncoming(busLanes_, here, heading) || oncoming(loopLanes_, here, heading)) return false;
+        return !(crossedByBusLane(here, heading) && stopTriggerDistance(here) < kCrossingStopClearance + kLaneCrossReach + kClearanceMargin);
+    }
+
+    // Cars turn round from the forward lane to the backward one (and back at the
+    // loop's start) across a few metres of road: not by a stop, not in a junction,
+    // not across another bus lane and not where another loop turns round.
+    bool turnRoundClear(Vec3 forward, Vec3 backward) const {
+        for (Vec3 p : {forward, backward}) {
+            if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
+            for (const Junction& j : city_.junctions)
+                if (planar(p, j.centre) < kTurnRoundJunctionClearance + kClearanceMargin) return false;
+            for (Vec3 t : turnRounds_)
+                if (planar(p, t) < kTurnRoundSpacing) return false;
+        }
+        const Vec3 across = backward - forward;
+        const float width = std::max(glm::length(across), 1e-3f);
+        return !anyNear(busLanes_, (forward + backward) * 0.5f, [&](const LanePoint& l) {
+            const Vec3 d = l.position - forward;
+            const float t = glm::dot(d, across) / width;
+            const float off = std::abs(d.x * across.z - d.z * across.x) / width;
+            return off < kLaneCrossReach && t > 0.5f && t < width + kLaneCrossReach;
+        });
+    }
+
+    struct LoopLanes {
         std::vector<Vec3> forward, backward;
-        std::vector<bool> blocked;
-        float length = 0;
-        for (int id : chain) length += roads().edges()[size_t(id)].length;
-        if (length < kMinLoopLength) return;
-        std::set<int> users;
-        for (size_t r = 0; r < roads().routeCount(); ++r)
-            for (int id : roads().routeEdges(int(r)))
-                if (std::find(chain.begin(), chain.end(), id) != chain.end()) users.insert(int(r));
-        float sinceLast = kTrafficWaypointStep;
-        bool blockedSinceLast = false;  // every lane sample is tested, not only those that become waypoints
+        std::vector<float> heading;  // of the forward lane, degrees
+        std::vector<bool> usable;
+    };
+
+    // The chain's lane samples in driving order, each edge's first one left out
+    // after the first edge (it repeats the previous edge's last).
+    std::vector<LaneSample> chainSamples(const std::vector<int>& chain) const {
+        std::vector<LaneSample> out;
         for (int id : chain) {
             const auto& samples = roads().edges()[size_t(id)].samples;
-            for (size_t i = forward.empty() ? 0 : 1; i < samples.size(); ++i) {
-                const Vec3 here = toVec(samples[i].pose);
-                const Vec3 back = here + groundLeft(samples[i].pose.heading) * kLaneWidth;
-                blockedSinceLast = blockedSinceLast || againstBusLane(back, samples[i].pose.heading + 180) ||
-                                   againstBusLane(here, samples[i].pose.heading);
-                sinceLast += i > 0 ? planar(here, toVec(samples[i - 1].pose)) : 0;
-                const bool last = id == chain.back() && i + 1 == samples.size();
-                if (sinceLast < kTrafficWaypointStep && samples[i].curvature == 0 && !last) continue;
-                sinceLast = 0;
-                forward.push_back(here);
-                backward.push_back(back);
-                blocked.push_back(blockedSinceLast);
-                blockedSinceLast = false;
+            out.insert(out.end(), samples.begin() + (out.empty() ? 0 : 1), samples.end());
+        }
+        return out;
+    }
+
+    // How far left of the bus lane the backward lane runs at each sample. Corners
+    // are wider, and a long bus sweeps into the left lane there: oncoming traffic
+    // keeps to the outer edge of the widening, easing out and back inside the corner.
+    static std::vector<float> backwardOffsets(const std::vector<LaneSample>& samples) {
+        std::vector<float> sinceStraight(samples.size(), 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            float walked = 0;
+            for (size_t k = 0; k < samples.size(); ++k) {
+                const size_t i = pass == 0 ? k : samples.size() - 1 - k;
+                const size_t prev = pass == 0 ? i - 1 : i + 1;
+                walked = samples[i].curvature == 0 || k == 0 ? 0 : walked + planar(toVec(samples[i].pose), toVec(samples[prev].pose));
+                sinceStraight[i] = pass == 0 ? walked : std::min(sinceStraight[i], walked);
             }
         }
-        // One loop per stretch where neither way meets a bus lane head-on (another
-        // route's lane can run the other way over a shallow crossing).
+        std::vector<float> out;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float widening = halfWidthOf(samples[i].curvature) - kCarriagewayWidth / 2;
+            out.push_back(kLaneWidth + std::min(widening, sinceStraight[i] * kWideningEase));
+        }
+        return out;
+    }
+
+    LoopLanes laneWaypoints(const std::vector<int>& chain) const {
+        const std::vector<LaneSample> samples = chainSamples(chain);
+        const std::vector<float> offsets = backwardOffsets(samples);
+        LoopLanes lanes;
+        float sinceLast = kTrafficWaypointStep;
+        bool blockedSinceLast = false;  // every lane sample is tested, not only those that become waypoints
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float heading = samples[i].pose.heading;
+            const Vec3 here = toVec(samples[i].pose);
+            const Vec3 back = here + groundLeft(heading) * offsets[i];
+            blockedSinceLast = blockedSinceLast || !laneUsable(here, heading) || !laneUsable(back, heading + 180);
+            sinceLast += i > 0 ? planar(here, toVec(samples[i - 1].pose)) : 0;
+            const bool lastBeforeStep = i + 1 == samples.size() || sinceLast + planar(here, toVec(samples[i + 1].pose)) > kTrafficWaypointStep;
+            if (!lastBeforeStep && samples[i].curvature == 0 && i > 0) continue;
+            sinceLast = 0;
+            lanes.forward.push_back(here);
+            lanes.backward.push_back(back);
+            lanes.heading.push_back(heading);
+            lanes.usable.push_back(!blockedSinceLast);
+            blockedSinceLast = false;
+        }
+        markSelfConflicts(lanes);
+        return lanes;
+    }
+
+    // Where a route doubles back beside itself, the loop's own two lanes can run
+    // against each other.
+    static void markSelfConflicts(LoopLanes& lanes) {
+        LaneCells own;
+        for (size_t i = 0; i < lanes.forward.size(); ++i) {
+            own[cellOf(lanes.forward[i])].push_back({lanes.forward[i], lanes.heading[i], 0});
+            own[cellOf(lanes.backward[i])].push_back({lanes.backward[i], lanes.heading[i] + 180, 0});
+        }
+        for (size_t i = 0; i < lanes.forward.size(); ++i)
+            if (oncoming(own, lanes.forward[i], lanes.heading[i]) || oncoming(own, lanes.backward[i], lanes.heading[i] + 180))
+                lanes.usable[i] = false;
+    }
+
+    void addLoop(const std::vector<int>& chain, int route) {
+        const LoopLanes lanes = laneWaypoints(chain);
+        // One loop per usable stretch, its ends pulled in to where cars can turn round.
         size_t a = 0;
-        while (a < forward.size()) {
-            while (a < forward.size() && blocked[a]) ++a;
+        const size_t n = lanes.forward.size();
+        while (a < n) {
+            while (a < n && !lanes.usable[a]) ++a;
             size_t b = a;
-            while (b + 1 < forward.size() && !blocked[b + 1]) ++b;
-            if (a < forward.size()) emitLoop(forward, backward, a, b, users);
-            a = b + 1;
+            while (b + 1 < n && lanes.usable[b + 1]) ++b;
+            const size_t next = b + 1;
+            while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a])) ++a;
+            while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b])) --b;
+            if (a < b) emitLoop(lanes, a, b, route);
+            a = next;
         }
     }
 
-    void emitLoop(const std::vector<Vec3>& forward, const std::vector<Vec3>& backward, size_t a, size_t b, const std::set<int>& users) {
+    void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int route) {
         float length = 0;
-        for (size_t i = a + 1; i <= b; ++i) length += planar(forward[i], forward[i - 1]);
+        for (size_t i = a + 1; i <= b; ++i) length += planar(lanes.forward[i], lanes.forward[i - 1]);
         if (length < kMinLoopLength) return;
         TrafficLoop loop;
-        loop.waypoints.assign(forward.begin() + long(a), forward.begin() + long(b) + 1);
-        for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(backward[i]);
+        loop.waypoints.assign(lanes.forward.begin() + long(a), lanes.forward.begin() + long(b) + 1);
+        for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(lanes.backward[i]);
+        placeSpawners(loop, b - a + 1);
+        loop.group = groupFor({route});
+        recordLoop(loop);
+        for (size_t i : {a, b}) {
+            turnRounds_.push_back(lanes.forward[i]);
+            turnRounds_.push_back(lanes.backward[i]);
+        }
+        city_.trafficLoops.push_back(std::move(loop));
+    }
+
+    // A placed car keeps the heading it had when it left the road, so it may face
+    // the traffic behind it; on a bus lane it and the car behind would hold each
+    // other nose to nose, and the bus behind both. So spawners stand on the backward
+    // lane, and on the bus lane only where the loop starts: no loop traffic comes
+    // from behind there.
+    static void placeSpawners(TrafficLoop& loop, size_t forwardCount) {
+        loop.spawners.push_back(0);
         float walked = kSpawnerSpacing / 2;
-        for (size_t i = 1; i < loop.waypoints.size(); ++i) {
+        for (size_t i = forwardCount + 1; i < loop.waypoints.size(); ++i) {
             walked += planar(loop.waypoints[i], loop.waypoints[i - 1]);
             if (walked >= kSpawnerSpacing) {
                 loop.spawners.push_back(int(i));
                 walked = 0;
             }
         }
-        loop.group = groupFor(users);
-        city_.trafficLoops.push_back(std::move(loop));
     }
 
-    // Each stretch of lane gets one loop, in the first route that drives it.
-    void placeTraffic() {
-        for (size_t r = 0; r < roads().routeCount(); ++r)
-            for (const LanePoint& p : roads().routePath(int(r)))
-                busLanes_[{int(std::floor(p.position.x / kCell)), int(std::floor(p.position.z / kCell))}].push_back(p);
-        std::vector<bool> claimed(roads().edges().size(), false);
-        for (size_t r = 0; r < roads().routeCount(); ++r) {
-            std::vector<int> chain;
-            float length = 0;
-            for (int id : roads().routeEdges(int(r))) {
-                if (claimed[size_t(id)] || length > kMaxLoopLength) {
-                    addLoop(chain);
-                    chain.clear();
-                    length = 0;
-                }
-                if (claimed[size_t(id)]) continue;
-                claimed[size_t(id)] = true;
-                chain.push_back(id);
-                length += roads().edges()[size_t(id)].length;
+    void recordLoop(const TrafficLoop& loop) {
+        const auto& w = loop.waypoints;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const Vec3 a = w[i], b = w[(i + 1) % w.size()];
+            const float length = planar(a, b);
+            if (length < 0.05f) continue;
+            const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
+            for (float along = 0; along < length; along += kTrafficPointStep) {
+                const Vec3 p = a + (b - a) * (along / length);
+                loopLanes_[cellOf(p)].push_back({p, heading, 0});
             }
-            addLoop(chain);
+        }
+    }
+
+    // Every route gets its own loop along its whole lane, so that loops turn round
+    // at the routes' ends rather than in the middle of another bus's way; shared
+    // corridors carry the loops of every route that drives them, the same way.
+    // A loop only has to keep clear of the buses of the routes whose trips switch it
+    // on (one bus drives a trip).
+    void placeTraffic() {
+        for (size_t r = 0; r < roads().routeCount(); ++r) {
+            const int group = groupFor({int(r)});
+            busLanes_.clear();
+            for (size_t other = 0; other < roads().routeCount(); ++other)
+                if (group < 0 || (other < groups_.size() && std::find(groups_[other].begin(), groups_[other].end(), group) != groups_[other].end()))
+                    for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
+            addLoop(roads().routeEdges(int(r)), int(r));
         }
     }
 
@@ -538,7 +679,9 @@ private:
     RectGrid occupied_;
     std::vector<KerbPiece> bays_;
     std::vector<GroundPose> bayPoses_;
-    std::map<std::pair<int, int>, std::vector<LanePoint>> busLanes_;
+    LaneCells busLanes_;  // of the routes that switch on the loop being placed
+    LaneCells loopLanes_;
+    std::vector<Vec3> turnRounds_;  // both ends of every placed loop's turn-rounds
 };
 
 }  // namespace

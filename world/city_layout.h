@@ -71,6 +71,12 @@ inline constexpr float kKerbHeight = 0.15f;     // metres
 inline constexpr float kKerbWidth = 0.3f;       // metres
 inline constexpr float kPavementWidth = 4.0f;   // metres beyond the kerb
 inline constexpr float kRedBoxStopClearance = 20;  // metres from a red-light box to any stop bay
+// Traffic loops keep these distances (world check and generator share them).
+inline constexpr float kOncomingClearance = 3.0f;  // metres between lanes driven in opposite directions (a
+                                                   // 1.9 m car and a 2.55 m bus pass with room to spare)
+inline constexpr float kTurnRoundStopClearance = 25;      // metres from a loop's turn-round to any stop trigger
+inline constexpr float kTurnRoundJunctionClearance = 30;  // metres from a loop's turn-round to a junction centre
+inline constexpr float kCrossingStopClearance = 20;       // metres from a loop crossing a bus lane to any stop trigger
 
 // The city of the eleven routes.
 const CityLayout& cityLayout();

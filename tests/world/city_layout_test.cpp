@@ -107,22 +107,24 @@ TEST(CityLayout, EveryRouteHasLiveTrafficAlongMostOfItsLength) {
 }
 
 // A car's sensor holds it in front of the bus, and the bus waits for the car: no
-// traffic may drive towards a bus lane on it.
+// traffic may drive towards the lane of a bus whose trip switches it on.
 TEST(CityLayout, NoTrafficMeetsABusLaneHeadOn) {
     const CityLayout& city = cityLayout();
-    std::vector<LanePoint> lanes;
-    for (size_t r = 0; r < city.roads.routeCount(); ++r)
-        for (const LanePoint& p : city.roads.routePath(int(r))) lanes.push_back(p);
-    for (const TrafficLoop& loop : city.trafficLoops)
-        for (size_t i = 0; i < loop.waypoints.size(); ++i) {
-            const Vec3 a = loop.waypoints[i], b = loop.waypoints[(i + 1) % loop.waypoints.size()];
-            if (planar(a, b) < 0.1f) continue;
-            const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
-            for (const LanePoint& l : lanes)
-                if (planar(l.position, a) < 2) {
-                    EXPECT_LT(std::abs(headingDelta(l.heading, heading)), 120) << a.x << "," << a.z;
-                }
+    for (const RouteData& route : routeCatalogue()) {
+        const LanePath lanes = city.roads.routePath(route.catalogueIndex);
+        for (const TrafficLoop& loop : city.trafficLoops) {
+            if (loop.group >= 0 && std::find(route.groups.begin(), route.groups.end(), loop.group) == route.groups.end()) continue;
+            for (size_t i = 0; i < loop.waypoints.size(); ++i) {
+                const Vec3 a = loop.waypoints[i], b = loop.waypoints[(i + 1) % loop.waypoints.size()];
+                if (planar(a, b) < 0.1f) continue;
+                const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
+                for (const LanePoint& l : lanes)
+                    if (planar(l.position, a) < 2) {
+                        EXPECT_LT(std::abs(headingDelta(l.heading, heading)), 120) << route.name << " " << a.x << "," << a.z;
+                    }
+            }
         }
+    }
 }
 
 TEST(CityLayout, GenerationIsDeterministic) {
