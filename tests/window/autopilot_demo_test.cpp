@@ -54,6 +54,7 @@ struct AutopilotDemo : ::testing::Test {
         useOffscreenVideo();
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // the sound runs, with no device needed
         registerGameScenes(engine);
+        engine.quality().antiAliasing = 0;  // software GL draws faster without it
         options.autopilot = options.fast = true;  // route 105 with bus 0
     }
 
