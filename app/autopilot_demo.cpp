@@ -3,6 +3,7 @@
 #include "app/autopilot_demo.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/options.h"
 #include "app/window_mode.h"
