@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "trip/route_data.h"
 #include "world/city_routes.h"
+#include "world/traffic_builder.h"
 #include "world/trip_templates.h"
 
 namespace cb {
@@ -36,6 +37,9 @@ constexpr float kTurnRoundSpacing = 40;     // metres between the turn-rounds of
 constexpr float kTrafficPointStep = 0.5f;   // metres between the recorded points of placed loop lanes
 constexpr float kClearanceMargin = 0.25f;   // metres kept beyond the checked clearances
 constexpr float kWideningEase = 0.25f;      // metres sideways per metre along a corner
+constexpr float kQueueReach = 300;          // metres: the whole car pool queued nose to tail
+constexpr float kStartMargin = 30;          // metres beyond the spawning reach
+constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
 constexpr int kGroupCount = 10;
 
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
@@ -614,7 +618,7 @@ private:
         TrafficLoop loop;
         loop.waypoints.assign(lanes.forward.begin() + long(a), lanes.forward.begin() + long(b) + 1);
         for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(lanes.backward[i]);
-        placeSpawners(loop, b - a + 1);
+        forwardCounts_.push_back(b - a + 1);
         loop.group = groupFor({route});
         recordLoop(loop);
         for (size_t i : {a, b}) {
@@ -624,21 +628,70 @@ private:
         city_.trafficLoops.push_back(std::move(loop));
     }
 
+    // How far a car on loop `m` has driven along its backward lane, from the loop's
+    // far turn-round, when it passes `p`; none when `p` is not on that lane.
+    float backwardAlong(size_t m, Vec3 p) const {
+        const auto& w = city_.trafficLoops[m].waypoints;
+        float walked = 0;
+        for (size_t i = forwardCounts_[m] + 1; i < w.size(); ++i) {
+            walked += planar(w[i], w[i - 1]);
+            if (planar(w[i], p) < kOnLaneReach) return walked;
+        }
+        return 1e9f;
+    }
+
     // A placed car keeps the heading it had when it left the road, so it may face
-    // the traffic behind it; on a bus lane it and the car behind would hold each
-    // other nose to nose, and the bus behind both. So spawners stand on the backward
-    // lane, and on the bus lane only where the loop starts: no loop traffic comes
-    // from behind there.
-    static void placeSpawners(TrafficLoop& loop, size_t forwardCount) {
-        loop.spawners.push_back(0);
-        float walked = kSpawnerSpacing / 2;
-        for (size_t i = forwardCount + 1; i < loop.waypoints.size(); ++i) {
-            walked += planar(loop.waypoints[i], loop.waypoints[i - 1]);
-            if (walked >= kSpawnerSpacing) {
+    // the traffic behind it: it and the car behind then hold each other nose to
+    // nose for good, and a queue grows behind them. So spawners stand where no
+    // loop traffic comes from behind (a loop's first waypoint, where its cars
+    // join the bus lane from the side, unless another loop runs through it), or
+    // on a backward lane so far from every turn-round that feeds it that the whole
+    // car pool queued behind them would not reach back to a bus lane. Backward
+    // spawners also stand out of spawning reach of the loop's start: a car placed
+    // there while the bus is in reach arrives at the start, where it turns round
+    // across the bus lane, only after the bus has gone through.
+    void placeSpawners() {
+        for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
+            TrafficLoop& loop = city_.trafficLoops[l];
+            if (!onOtherLoop(l, loop.waypoints.front())) loop.spawners.push_back(0);
+            float walked = 0, sinceSpawner = kSpawnerSpacing;
+            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) {
+                const float step = planar(loop.waypoints[i], loop.waypoints[i - 1]);
+                walked += step;
+                sinceSpawner += step;
+                if (walked < kQueueReach || sinceSpawner < kSpawnerSpacing || fedFromNear(l, loop.waypoints[i]) ||
+                    planar(loop.waypoints[i], loop.waypoints.front()) < kTrafficMaximumUzaklik + kStartMargin)
+                    continue;
                 loop.spawners.push_back(int(i));
-                walked = 0;
+                sinceSpawner = 0;
             }
         }
+        // A short loop on another's lanes still gets its cars, where they join from the side.
+        for (TrafficLoop& loop : city_.trafficLoops)
+            if (loop.spawners.empty()) loop.spawners.push_back(0);
+    }
+
+    // Do some trips switch on both groups' loops?
+    bool together(int a, int b) const {
+        if (a < 0 || b < 0) return true;
+        for (const std::vector<int>& g : groups_)
+            if (std::find(g.begin(), g.end(), a) != g.end() && std::find(g.begin(), g.end(), b) != g.end()) return true;
+        return false;
+    }
+
+    bool onOtherLoop(size_t l, Vec3 p) const {
+        for (size_t m = 0; m < city_.trafficLoops.size(); ++m)
+            if (m != l && together(city_.trafficLoops[l].group, city_.trafficLoops[m].group))
+                for (Vec3 w : city_.trafficLoops[m].waypoints)
+                    if (planar(w, p) < kOnLaneReach) return true;
+        return false;
+    }
+
+    bool fedFromNear(size_t l, Vec3 p) const {
+        for (size_t m = 0; m < city_.trafficLoops.size(); ++m)
+            if (m != l && together(city_.trafficLoops[l].group, city_.trafficLoops[m].group) && backwardAlong(m, p) < kQueueReach)
+                return true;
+        return false;
     }
 
     void recordLoop(const TrafficLoop& loop) {
@@ -669,6 +722,7 @@ private:
                     for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
             addLoop(roads().routeEdges(int(r)), int(r));
         }
+        placeSpawners();
     }
 
     CityLayout& city_;
@@ -681,7 +735,8 @@ private:
     std::vector<GroundPose> bayPoses_;
     LaneCells busLanes_;  // of the routes that switch on the loop being placed
     LaneCells loopLanes_;
-    std::vector<Vec3> turnRounds_;  // both ends of every placed loop's turn-rounds
+    std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
+    std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
 };
 
 }  // namespace
