@@ -36,7 +36,9 @@ constexpr float kLaneCrossReach = 2.5f;     // metres: a bus lane point this clo
 constexpr float kTurnRoundSpacing = 40;     // metres between the turn-rounds of different loops
 constexpr float kTrafficPointStep = 0.5f;   // metres between the recorded points of placed loop lanes
 constexpr float kClearanceMargin = 0.25f;   // metres kept beyond the checked clearances
-constexpr float kWideningEase = 0.25f;      // metres sideways per metre along a corner
+constexpr float kWideningEase = 0.3f;       // metres sideways per metre along the lane
+constexpr float kOuterEdgeShift = 0.75f;    // metres beyond the corner widening (a car still clears the kerb)
+constexpr float kCornerExitReach = 15;      // metres past a corner where a long bus's rear still cuts it
 constexpr float kQueueReach = 300;          // metres: the whole car pool queued nose to tail
 constexpr float kStartMargin = 30;          // metres beyond the spawning reach
 constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
@@ -535,24 +537,24 @@ private:
     }
 
     // How far left of the bus lane the backward lane runs at each sample. Corners
-    // are wider, and a long bus sweeps into the left lane there: oncoming traffic
-    // keeps to the outer edge of the widening, easing out and back inside the corner.
+    // are wider, and a long bus sweeps into the left lane there and for a while
+    // after (its rear still cuts the corner): oncoming traffic keeps to the outer
+    // edge of the road, easing out and back.
     static std::vector<float> backwardOffsets(const std::vector<LaneSample>& samples) {
-        std::vector<float> sinceStraight(samples.size(), 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            float walked = 0;
-            for (size_t k = 0; k < samples.size(); ++k) {
-                const size_t i = pass == 0 ? k : samples.size() - 1 - k;
-                const size_t prev = pass == 0 ? i - 1 : i + 1;
-                walked = samples[i].curvature == 0 || k == 0 ? 0 : walked + planar(toVec(samples[i].pose), toVec(samples[prev].pose));
-                sinceStraight[i] = pass == 0 ? walked : std::min(sinceStraight[i], walked);
-            }
-        }
-        std::vector<float> out;
+        std::vector<float> target(samples.size(), kLaneWidth);
+        float sinceCorner = kCornerExitReach;
         for (size_t i = 0; i < samples.size(); ++i) {
+            sinceCorner = samples[i].curvature > 0 ? 0 : sinceCorner + (i > 0 ? planar(toVec(samples[i].pose), toVec(samples[i - 1].pose)) : 0);
             const float widening = halfWidthOf(samples[i].curvature) - kCarriagewayWidth / 2;
-            out.push_back(kLaneWidth + std::min(widening, sinceStraight[i] * kWideningEase));
+            if (samples[i].curvature > 0) target[i] = kLaneWidth + widening + kOuterEdgeShift;
+            else if (sinceCorner < kCornerExitReach) target[i] = kLaneWidth + kOuterEdgeShift;
         }
+        // The widest offsets within the targets that change at most kWideningEase per metre.
+        std::vector<float> out = target;
+        for (size_t i = 1; i < out.size(); ++i)
+            out[i] = std::min(out[i], out[i - 1] + kWideningEase * planar(toVec(samples[i].pose), toVec(samples[i - 1].pose)));
+        for (size_t i = out.size() - 1; i-- > 0;)
+            out[i] = std::min(out[i], out[i + 1] + kWideningEase * planar(toVec(samples[i].pose), toVec(samples[i + 1].pose)));
         return out;
     }
 

@@ -2,6 +2,7 @@
 // catches a city that is broken in the ways it looks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/scene.h"
 #include "world/city.h"
 #include "world/city_layout.h"
+#include "world/road_graph.h"
 
 namespace cb {
 namespace {
@@ -57,6 +59,43 @@ TEST(CheckWorld, FindsBuildingsOnALaneAndOpenLoops) {
     };
     EXPECT_TRUE(mentions("building")) << "building";
     EXPECT_TRUE(mentions("traffic loop 1")) << "loop";
+}
+
+// Loops built on the first route's lane: one driving against the bus, one turning
+// round at the second stop, and a copy of the first running against it a metre away.
+TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
+    CityLayout broken = cityLayout();
+    broken.trafficLoops.clear();
+    const LanePath lane = broken.roads.routePath(0);
+    const GroundPose first = broken.roads.routeStops(0)[1].lane;
+    const Vec3 stop(first.x, 0, first.z);
+    size_t atStop = 0;
+    for (size_t i = 0; i < lane.size(); ++i)
+        if (glm::distance(lane[i].position, stop) < glm::distance(lane[atStop].position, stop)) atStop = i;
+    ASSERT_GT(atStop, 60u);
+    auto loopAlong = [&](size_t from, size_t to, bool reversed, float shift) {
+        TrafficLoop loop;
+        std::vector<LanePoint> points(lane.begin() + long(from), lane.begin() + long(to));
+        if (reversed) std::reverse(points.begin(), points.end());
+        for (const LanePoint& p : points) loop.waypoints.push_back(p.position + groundLeft(p.heading) * shift);
+        for (auto p = points.rbegin(); p != points.rend(); ++p)
+            loop.waypoints.push_back(p->position + groundLeft(p->heading) * (shift + kLaneWidth * (reversed ? -1 : 1)));
+        loop.spawners.push_back(0);
+        return loop;
+    };
+    broken.trafficLoops.push_back(loopAlong(atStop + 200, atStop + 260, true, 0));
+    broken.trafficLoops.push_back(loopAlong(atStop - 60, atStop, false, 0));
+    broken.trafficLoops.push_back(loopAlong(atStop - 60, atStop, true, 1));
+    const WorldCheckReport report = checkWorld(broken);
+    auto mentions = [&](const std::string& loop, const std::string& text) {
+        for (const std::string& f : report.failures)
+            if (f.find(loop) != std::string::npos && f.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentions("traffic loop 1 ", "drives against a bus lane"));
+    EXPECT_TRUE(mentions("traffic loop 2 ", "turns round at"));
+    EXPECT_TRUE(mentions("traffic loop 2 ", "by stop 2 of h105"));
+    EXPECT_TRUE(mentions("traffic loop 3 ", "meets traffic loop 2 head-on"));
 }
 
 TEST(CheckWorld, FindsASolidColliderOnABusLaneButNotATrigger) {
