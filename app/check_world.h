@@ -7,7 +7,10 @@
 // the finish volume on a paved area of at least 30 x 30 m.
 // No building or kerb reaches into a lane a bus drives, nor does any solid
 // static collider of the built driving scene, and every traffic loop is closed
-// and runs on the road.
+// and runs on the road. No traffic loop drives against the lane of a bus whose
+// trip switches it on, nor against another loop, within a car's reach; none
+// turns round near a stop trigger, in a junction or across a bus lane, and none
+// crosses a bus lane by a stop.
 #pragma once
 
 #include <iosfwd>
