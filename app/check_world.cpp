@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "app/options.h"
@@ -331,21 +332,18 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
             return std::find(groups.begin(), groups.end(), group) != groups.end();
         };
         const std::string name = "traffic loop " + std::to_string(l + 1);
-        std::vector<std::string> found;  // one failure of each kind per loop
-        auto fail = [&](const std::string& what) {
-            for (const std::string& f : found)
-                if (f.substr(0, 12) == what.substr(0, 12)) return;
-            found.push_back(what);
-            report.failures.push_back(name + " " + what);
+        std::set<std::string> found;  // one failure of each kind per loop
+        auto fail = [&](const std::string& kind, const std::string& where) {
+            if (found.insert(kind).second) report.failures.push_back(name + " " + kind + where);
         };
         float walked = 0;
         for (size_t i = 0; i < w.size(); walked += planar(w[i], w[(i + 1) % w.size()]), ++i) {
             const Vec3 a = w[i], b = w[(i + 1) % w.size()];
             if (isTurnRound(w, i)) {
                 if (const StopArea* s = stopWithin(stops, a, kTurnRoundStopClearance))
-                    fail("turns round at " + where(a) + ", by " + s->name);
+                    fail("turns round at ", where(a) + ", by " + s->name);
                 for (const Junction& j : city.junctions)
-                    if (planar(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at " + where(j.centre));
+                    if (planar(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at ", where(j.centre));
             }
             const bool turning = isTurnRound(w, i) || isTurnRound(w, (i + 1) % w.size());
             const float length = planar(a, b);
@@ -359,20 +357,20 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
                 const Vec3 at = a + (b - a) * t;
                 // A turn-round leaves and joins the loop's own lanes at its ends.
                 const float fromEnd = std::min(t, 1 - t) * length;
-                if (turning && fromEnd > 0.5f) fail("turns round across a bus lane at " + where(at));
+                if (turning && fromEnd > 0.5f) fail("turns round across a bus lane at ", where(at));
                 if (const StopArea* s = stopWithin(stops, at, kCrossingStopClearance))
-                    fail("crosses a bus lane at " + where(at) + ", by " + s->name);
+                    fail("crosses a bus lane at ", where(at) + ", by " + s->name);
             });
             for (float along = 0; along < length; along += kLoopSampleStep) {
                 const Vec3 p = a + (b - a) * (along / length);
                 bus.near(p, kOncomingClearance, [&](const LanePiece& lane) {
                     if (meets(lane) && std::abs(headingDelta(lane.heading, heading)) > kOpposite && distanceToPiece(p, lane) < kOncomingClearance)
-                        fail("drives against a bus lane at " + where(p));
+                        fail("drives against a bus lane at ", where(p));
                 });
                 traffic.near(p, kOncomingClearance, [&](const LanePiece& other) {
                     if (std::abs(headingDelta(other.heading, heading)) > kOpposite && distanceToPiece(p, other) < kOncomingClearance &&
                         !sameTurn(other, int(l), walked + along))
-                        fail("meets traffic loop " + std::to_string(other.owner + 1) + " head-on at " + where(p));
+                        fail("meets traffic loop " + std::to_string(other.owner + 1) + " head-on at ", where(p));
                 });
             }
         }

@@ -491,8 +491,8 @@ private:
         return best;
     }
 
-    // Can cars leave the lane point `here` (heading `heading`) here for good?
-    // Not against a bus lane or a placed loop, and not across a bus lane by a stop.
+    // May loop traffic drive through this lane point this way? Not against a bus
+    // lane or a placed loop, and not across a bus lane by a stop.
     bool laneUsable(Vec3 here, float heading) const {
         if (oncoming(busLanes_, here, heading) || oncoming(loopLanes_, here, heading)) return false;
         return !(crossedByBusLane(here, heading) && stopTriggerDistance(here) < kCrossingStopClearance + kLaneCrossReach + kClearanceMargin);
@@ -673,11 +673,16 @@ private:
             if (loop.spawners.empty()) loop.spawners.push_back(0);
     }
 
+    // Does a trip of this route switch on the loops of this group?
+    bool switchesOn(size_t route, int group) const {
+        return group < 0 || (route < groups_.size() && std::find(groups_[route].begin(), groups_[route].end(), group) != groups_[route].end());
+    }
+
     // Do some trips switch on both groups' loops?
     bool together(int a, int b) const {
         if (a < 0 || b < 0) return true;
-        for (const std::vector<int>& g : groups_)
-            if (std::find(g.begin(), g.end(), a) != g.end() && std::find(g.begin(), g.end(), b) != g.end()) return true;
+        for (size_t r = 0; r < groups_.size(); ++r)
+            if (switchesOn(r, a) && switchesOn(r, b)) return true;
         return false;
     }
 
@@ -720,7 +725,7 @@ private:
             const int group = groupFor({int(r)});
             busLanes_.clear();
             for (size_t other = 0; other < roads().routeCount(); ++other)
-                if (group < 0 || (other < groups_.size() && std::find(groups_[other].begin(), groups_[other].end(), group) != groups_[other].end()))
+                if (switchesOn(other, group))
                     for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
             addLoop(roads().routeEdges(int(r)), int(r));
         }
