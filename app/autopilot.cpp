@@ -62,7 +62,7 @@ constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
 constexpr float kStopLineMargin = 7;       // metres from the bus's nose to a red-light box's centre when stopped
 constexpr float kBoxHalfDepth = 4;         // metres of a red-light box beyond its centre, plus a margin
-constexpr float kFirmBrake = 2.5f;         // m/s^2: harder than this and the bus goes on through a changing light
+constexpr float kFirmBrake = 3.5f;         // m/s^2: harder than this and the bus goes on through a changing light
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
 constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
@@ -99,6 +99,24 @@ int menuRouteEntry(int number) {
     for (size_t i = 0; i < kRouteNames.size(); ++i)
         if (kRouteNames[i] == name) return int(i) + 1;
     return 0;
+}
+
+// Metres between the stop line and a red-light box's near edge: room a hard
+// stop may use.
+float stopLineRoom(const GameObject& box) {
+    const auto* trigger = box.getComponent<BoxCollider>();
+    const float halfDepth = trigger ? trigger->size.z / 2 : kBoxHalfDepth;
+    return std::max(0.0f, kStopLineMargin - halfDepth - 1);
+}
+
+// Game seconds a bus moving at `speed` (m/s) takes to cover `metres`, gaining
+// speed gently up to what town traffic allows.
+float secondsToCover(float metres, float speed) {
+    constexpr float kGain = 0.6f, kTop = 10;  // m/s^2, m/s
+    const float v = std::min(speed, kTop);
+    const float rampMetres = (kTop * kTop - v * v) / (2 * kGain);
+    if (metres <= rampMetres) return (std::sqrt(v * v + 2 * kGain * metres) - v) / kGain;
+    return (kTop - v) / kGain + (metres - rampMetres) / kTop;
 }
 
 // The trip's money counters as counts of events.
@@ -419,9 +437,8 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
         }
         if (best > 5) continue;
         const float gap = along - path.progress() - busHalfLength_ - kStopLineMargin;
-        if (gap < -1) continue;  // already at or in it
         // Held by traffic, the bus waits short of a box rather than on it, where
-        // it would be caught when the box goes live.
+        // it would be caught when the box goes live: until its nose is in the box.
         const float holdCentre = trafficHoldNose_ - busHalfLength_;
         const bool heldOnBox = holdCentre + busHalfLength_ > along - kBoxHalfDepth &&
                                holdCentre - busHalfLength_ < along + kBoxHalfDepth;
@@ -429,11 +446,13 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
             const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - busHalfLength_;
             limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, shortOf)));
         }
+        if (gap < -1) continue;  // past the stop line
         if (!box->activeSelf()) {
+            // Through before it goes live, gaining speed gently, with a second to spare.
             const float clearMetres = along - path.progress() + busHalfLength_ + kBoxHalfDepth;
-            const float clearSeconds = clearMetres / std::max(speed + 2, 4.0f);  // still gaining speed
-            if (clearSeconds < secondsUntilRed(*group) - 0.5f) continue;
-            if (gap < speed * speed / (2 * kFirmBrake)) continue;
+            if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group) - 1.0f) continue;
+            // Too late to stop short of the box even on a hard brake: go on through it.
+            if (gap + stopLineRoom(*box) < speed * speed / (2 * kFirmBrake)) continue;
         }
         limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
     }
