@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/component.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 
 namespace cb {
@@ -91,6 +92,8 @@ void GameObject::markWorldDirty() {
     // clean object has a dirty ancestor, so below a dirty object all is dirty.
     if (worldDirty_) return;
     worldDirty_ = true;
+    // Once per clean-to-dirty change: the world reads the pose back, which cleans it.
+    if (transformWatches_ > 0) scene_->physics().transformChanged(*this);
     for (GameObject* c : children_) c->markWorldDirty();
 }
 

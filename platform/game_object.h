@@ -85,6 +85,10 @@ public:
     // compares it to tell a teleport from its own write-back.
     uint32_t transformVersion() const { return transformVersion_; }
     void setWorldPoseFromPhysics(Vec3 position, Quat rotation);
+    // The physics world watches the objects of static colliders: a watched object
+    // tells it when its world pose changes, by its own move or an ancestor's.
+    void addTransformWatch() { ++transformWatches_; }
+    void removeTransformWatch() { --transformWatches_; }
 
     // Components.
     template <class T, class... Args>
@@ -158,6 +162,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
     uint32_t transformVersion_ = 0;
+    int transformWatches_ = 0;
 };
 
 }  // namespace cb

@@ -14,10 +14,10 @@
 // collide with each other or with static colliders); they give one enter per
 // pair of receivers, then a stay per step.
 //
-// Colliders without a Rigidbody above them are static. They may be moved by hand,
-// but a world re-checks its static colliders a slice per step (a city has
-// thousands), so the move takes effect within a few steps: give a collider that
-// moves a kinematic Rigidbody.
+// Colliders without a Rigidbody above them are static. They may be moved by hand
+// (their objects tell the world, and the move takes effect at the next step), but
+// a world re-checks their size, centre and trigger flag only a slice per step (a
+// city has thousands): give a collider that moves a kinematic Rigidbody.
 //
 // Units: metres, kilograms, seconds, newtons, newton-metres; angles in degrees.
 #pragma once
@@ -173,6 +173,9 @@ public:
     // does not hit it; the ground plane carries no collider and is never hit.
     virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) = 0;
     virtual void setGroundPlane(bool enabled) = 0;
+    // Called by an object the world watches (GameObject::addTransformWatch) when
+    // its world pose may have changed.
+    virtual void transformChanged(GameObject& object) = 0;
 
     // Called by the components. The Bullet objects behind them are built at the
     // next step or ray cast, so their fields may be set right after addComponent.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kGroundTile = 200;  // metres, side of a ground tile
 constexpr float kGroundDepth = 20;  // metres below y = 0
-constexpr size_t kStaticSlice = 64; // static colliders re-checked per step
+constexpr size_t kStaticSlice = 64; // static colliders whose fields are re-checked per step
 
 // A kinematic body reads its pose from its object each step; Bullet derives the
 // body's velocity from the move, so a car driven by its transform pushes the bus.
@@ -220,6 +220,7 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     s->proxy.kind = Proxy::Kind::Standalone;
     s->proxy.collider = &c;
     s->proxy.body = owner;
+    s->trigger = c.isTrigger;
     s->object = std::make_unique<btCollisionObject>();
     s->object->setUserPointer(&s->proxy);
     followStandalone(*s);
@@ -237,6 +238,8 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
         world_->addCollisionObject(s->object.get(), group, mask);
     else
         world_->addFixedObject(*s->object, group, mask);
+    rayGrid_.place(*s->object);
+    if (!owner) c.gameObject().addTransformWatch();
     // A trigger riding on a body moves every step; everything else sleeps until moved.
     s->object->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);
@@ -248,8 +251,10 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
 void BulletWorld::dropStandalone(Collider& c) {
     auto it = standaloneIndex_.find(&c);
     if (it == standaloneIndex_.end()) return;
+    rayGrid_.remove(*it->second->object);
     world_->removeCollisionObject(it->second->object.get());
     Standalone* s = it->second;
+    if (!s->proxy.body) c.gameObject().removeTransformWatch();
     standaloneIndex_.erase(it);
     std::erase(riders_, s);
     std::erase_if(standalones_, [&](const std::unique_ptr<Standalone>& p) { return p.get() == s; });
@@ -271,7 +276,10 @@ void BulletWorld::followStandalone(Standalone& s) {
     s.world = world;
     s.size = box.size;
     s.center = box.center;
-    if (s.object->getBroadphaseHandle()) world_->updateSingleAabb(s.object.get());
+    if (s.object->getBroadphaseHandle()) {
+        world_->updateSingleAabb(s.object.get());
+        rayGrid_.place(*s.object);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -279,6 +287,7 @@ void BulletWorld::followStandalone(Standalone& s) {
 
 void BulletWorld::detachBody(Body& b) {
     if (!b.inWorld) return;
+    rayGrid_.remove(*b.body);
     if (b.vehicle) world_->removeAction(b.vehicle.get());
     if (b.probe) world_->removeAction(b.probe.get());
     world_->removeRigidBody(b.body.get());
@@ -359,6 +368,7 @@ void BulletWorld::buildBody(Body& b) {
     world_->addRigidBody(b.body.get(), b.kinematic ? kGroupKinematic : kGroupDynamic,
                          b.kinematic ? kMaskKinematic : kMaskDynamic);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
+    if (!b.parts.empty()) rayGrid_.place(*b.body);
     if (!rb.useGravity) {
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.body->setGravity(btVector3(0, 0, 0));
@@ -404,6 +414,7 @@ void BulletWorld::followBody(Body& b) {
         b.body->clearForces();
         if (b.vehicle) b.vehicle->resetSuspension();
         world_->updateSingleAabb(b.body.get());
+        if (!b.parts.empty()) rayGrid_.place(*b.body);
         b.version = object.transformVersion();
         rb.teleported_ = false;
         if (!rb.velocityDirty_) rb.velocity_ = rb.angularVelocity_ = Vec3(0);
@@ -480,24 +491,52 @@ void BulletWorld::sync(float dt) {
         if (groundEnabled_ && !b->kinematic) layGroundAround(rb.gameObject().position());
     }
     pending_.clear();  // solid colliders whose body was rebuilt above
-    // Triggers riding on bodies follow them every step. Static colliders rarely
-    // move once built, and a city has thousands: they are re-checked a slice per
-    // step, so one moved by hand is picked up within a few steps.
+    followMovedStatics();
+    // Triggers riding on bodies follow them every step. A static collider's
+    // fields hardly ever change once built, and a city has thousands: they are
+    // re-checked a slice per step.
     std::vector<Standalone*> due(riders_.begin(), riders_.end());
     const size_t slice = std::min(kStaticSlice, standalones_.size());
     for (size_t k = 0; k < slice; ++k) {
         staticCursor_ = (staticCursor_ + 1) % standalones_.size();
-        if (!standalones_[staticCursor_]->proxy.body) due.push_back(standalones_[staticCursor_].get());
+        const Standalone& s = *standalones_[staticCursor_];
+        if (!s.proxy.body && fieldsChanged(s)) due.push_back(standalones_[staticCursor_].get());
     }
     for (Standalone* s : due) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
 }
 
+void BulletWorld::transformChanged(GameObject& object) {
+    movedStatics_.push_back(&object);
+    // While no step runs (a paused game), an object moved and read every frame
+    // would pile up: keep each object once.
+    if (movedStatics_.size() > 2 * standaloneIndex_.size() + 64) {
+        auto byId = [](const Ref<GameObject>& r) { return std::pair(r.id().index, r.id().generation); };
+        std::sort(movedStatics_.begin(), movedStatics_.end(), [&](const auto& a, const auto& b) { return byId(a) < byId(b); });
+        movedStatics_.erase(std::unique(movedStatics_.begin(), movedStatics_.end()), movedStatics_.end());
+    }
+}
+
+bool BulletWorld::fieldsChanged(const Standalone& s) {
+    const auto& box = static_cast<const BoxCollider&>(*s.proxy.collider);
+    return box.size != s.size || box.center != s.center || box.isTrigger != s.trigger;
+}
+
+// Static colliders on objects that moved (or whose ancestors did).
+void BulletWorld::followMovedStatics() {
+    RefList<GameObject> moved;
+    moved.swap(movedStatics_);
+    for (const Ref<GameObject>& ref : moved)
+        if (GameObject* object = ref.get())
+            for (BoxCollider* box : object->getComponents<BoxCollider>())
+                if (auto it = standaloneIndex_.find(box); it != standaloneIndex_.end() && !it->second->proxy.body)
+                    refreshStandalone(*it->second);
+}
+
 // Follows the collider's box and pose; one whose trigger flag flipped is rebuilt
 // in the other group (and `s` is gone afterwards).
 void BulletWorld::refreshStandalone(Standalone& s) {
-    const bool trigger = !s.object->hasContactResponse();
-    if (trigger == s.proxy.collider->isTrigger) {
+    if (s.trigger == s.proxy.collider->isTrigger) {
         followStandalone(s);
         return;
     }
@@ -527,51 +566,33 @@ void BulletWorld::step(float dt) {
     if (dt <= 0) return;
     syncHoldingHooks(dt);
     world_->stepSimulation(dt, 0, dt);
-    for (auto& b : bodies_) writeBack(*b, dt);
+    for (auto& b : bodies_) {
+        writeBack(*b, dt);
+        if (b->inWorld && !b->parts.empty()) rayGrid_.place(*b->body);
+    }
     reportContacts();
 }
 
 // ---------------------------------------------------------------------------
 // Ray casts
 
-namespace {
-
-// Walks the broadphase along the ray and tests each box exactly, skipping the
-// ground, objects on the ignore layer and boxes the ray starts inside (as rays do
-// in the engine we imitate).
-struct NearestBoxOnRay final : btBroadphaseRayCallback {
-    NearestBoxOnRay(const btVector3& from, const btVector3& to) : from(from), to(to) {
-        const btVector3 d = to - from;
-        for (int i = 0; i < 3; ++i) m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
-        m_signs[0] = m_rayDirectionInverse[0] < 0;
-        m_signs[1] = m_rayDirectionInverse[1] < 0;
-        m_signs[2] = m_rayDirectionInverse[2] < 0;
-        m_lambda_max = 1;
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* p = static_cast<const BulletWorld::Proxy*>(object->getUserPointer());
-        if (!p || p->kind == BulletWorld::Proxy::Kind::Ground) return true;
-        p->eachBox(*object, [&](Collider* c, const OrientedBox& box) {
+// The nearest box the segment enters, skipping the ground, objects on the
+// ignore layer and boxes the ray starts inside (as rays do in the engine we
+// imitate).
+BulletWorld::RayHit BulletWorld::nearestRayHit(const btVector3& from, const btVector3& to) {
+    RayHit best;
+    rayGrid_.eachNear(from, to, [&](const btCollisionObject& object) {
+        const auto* p = static_cast<const Proxy*>(object.getUserPointer());
+        if (!p || p->kind == Proxy::Kind::Ground) return;
+        p->eachBox(object, [&](Collider* c, const OrientedBox& box) {
             if (c->gameObject().layer() == kLayerIgnoreRaycast) return;
             btScalar fraction = 1;
             btVector3 normal;
             if (!rayEntersBox(box, from, to, fraction, normal) || fraction >= best.fraction) return;
             best = {c, fraction, normal};
-            m_lambda_max = fraction;
         });
-        return true;
-    }
-    btVector3 from, to;
-    BulletWorld::RayHit best;
-};
-
-}  // namespace
-
-BulletWorld::RayHit BulletWorld::nearestRayHit(const btVector3& from, const btVector3& to) const {
-    NearestBoxOnRay query(from, to);
-    broadphase_->rayTest(from, to, query);
-    return query.best;
+    });
+    return best;
 }
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {

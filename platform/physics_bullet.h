@@ -26,6 +26,7 @@
 #include "platform/bullet_dynamics_world.h"
 #include "platform/physics.h"
 #include "platform/physics_geometry.h"
+#include "platform/physics_ray_grid.h"
 
 namespace cb {
 
@@ -64,6 +65,7 @@ public:
     void step(float dt) override;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) override;
     void setGroundPlane(bool enabled) override;
+    void transformChanged(GameObject& object) override;
 
     void add(Collider& collider) override;
     void remove(Collider& collider) override;
@@ -97,6 +99,7 @@ public:
         Mat4 world{0.0f};  // the collider object's world matrix last applied
         Vec3 size{0, 0, 0};
         Vec3 center{0, 0, 0};
+        bool trigger = false;
     };
 
     struct Body {
@@ -131,6 +134,8 @@ private:
     void dropStandalone(Collider& c);
     void followStandalone(Standalone& s);
     void refreshStandalone(Standalone& s);
+    void followMovedStatics();
+    static bool fieldsChanged(const Standalone& s);
     void followBody(Body& b);
     void applyWheelInputs(Body& b, float dt);
     void writeBack(Body& b, float dt);
@@ -168,7 +173,7 @@ private:
     void reportContacts();
     void gatherTouches(Touches& triggers, Touches& collisions) const;
     void gatherTriggerTouches(Touches& triggers) const;
-    RayHit nearestRayHit(const btVector3& from, const btVector3& to) const;
+    RayHit nearestRayHit(const btVector3& from, const btVector3& to);
     void applyTriggers(Touches next, bool withStay);
     void forgetContactsOf(const Collider* collider, const btCollisionObject* object);
     void deliverCollisions(const Touches& next);
@@ -206,11 +211,15 @@ private:
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
     size_t staticCursor_ = 0;
+    RefList<GameObject> movedStatics_;  // objects of static colliders moved since the last sync
     std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
 
     // Something was added or removed since the last sync: ray casts sync first so
     // that they see it (otherwise they see the world as of the last step).
     bool structureChanged_ = false;
+    // What ray casts can hit: every standalone collider and body, filed again
+    // whenever its broadphase box is updated.
+    RayGrid rayGrid_;
     Touches triggerTouches_;
     Touches collisionTouches_;
 };

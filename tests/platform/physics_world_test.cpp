@@ -1,6 +1,8 @@
 // The Bullet world: bodies, drag, teleports, trigger and collision hooks, ray casts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "physics_support.h"
 
 namespace cb::test {
@@ -382,6 +384,36 @@ TEST(PhysicsRaycast, NearestHitSeesTriggersAndSkipsTheIgnoreLayer) {
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
         EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 1e-3f);
     }
+}
+
+// Rays see colliders where they are after the last step: a static wall moved by
+// hand through its parent, a kinematic car moved by its transform, far from where
+// they were built; a ray longer than the city is as good as a short one.
+TEST(PhysicsRaycast, RaysFindMovedCollidersAtTheNextStep) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& block = s.createObject("Block");
+        GameObject& wall = s.createObject("Wall", &block);
+        wall.setLocalPosition(Vec3(0, 1, 10));
+        addBox(wall, Vec3(1));
+        GameObject& car = s.createObject("Car");
+        car.setPosition(Vec3(100, 1, 0));
+        car.addComponent<Rigidbody>().isKinematic = true;
+        addBox(car, Vec3(1));
+    });
+    auto seen = [&](Vec3 origin, Vec3 direction, float length) -> std::string {
+        RaycastHit hit;
+        if (!w.scene().physics().raycast(origin, direction, length, hit)) return "none";
+        return hit.collider->gameObject().name() + "@" + std::to_string(int(std::lround(hit.distance * 10)));
+    };
+    runSteps(w, 1);
+    EXPECT_EQ(seen({0, 1, 0}, {0, 0, 1}, 20), "Wall@95");
+    w.scene().roots()[0]->setPosition(Vec3(200, 0, 0));
+    w.scene().roots()[1]->setPosition(Vec3(0, 1, 5));
+    runSteps(w, 1);
+    EXPECT_EQ(seen({0, 1, 0}, {0, 0, 1}, 20), "Car@45");
+    EXPECT_EQ(seen({200, 1, 0}, {0, 0, 1}, 20), "Wall@95");
+    EXPECT_EQ(seen({100, 1, -5}, {0, 0, 1}, 20), "none");
+    EXPECT_EQ(seen({-1000, 1, 10}, {1, 0, 0}, 3000), "Wall@11995");
 }
 
 }  // namespace
