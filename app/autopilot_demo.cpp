@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "app/options.h"
 #include "app/window_mode.h"
@@ -64,6 +65,8 @@ public:
     // One frame of the trip; false once the person has the controls or closed the window.
     bool frame() {
         open_ = game_.pollEvents([this](const SDL_Event& e) { return tap(e); });
+        for (SDL_Event& e : later_) SDL_PushEvent(&e);
+        later_.clear();
         if (!open_ || handedOver_) return false;
         game_.step(options_.fast ? std::optional(kFastFrameSeconds) : std::nullopt);
         game_.window().swap();
@@ -74,9 +77,14 @@ public:
     bool handedOver() const { return handedOver_; }
 
 private:
-    // Events after the one that took over are the person's and reach the game.
+    // Events after the one that took over are the person's: they go back in the
+    // queue for the next frame, by which time the autopilot has let go (else its
+    // letting go of the pedals would undo the person's first press).
     bool tap(const SDL_Event& e) {
-        if (handedOver_) return false;
+        if (handedOver_) {
+            later_.push_back(e);
+            return true;
+        }
         if (takesOver(e)) {
             handedOver_ = true;
             return true;
@@ -88,6 +96,7 @@ private:
     const Options& options_;
     bool open_ = true;
     bool handedOver_ = false;
+    std::vector<SDL_Event> later_;
 };
 
 }  // namespace

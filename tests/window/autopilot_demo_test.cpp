@@ -8,6 +8,7 @@
 #include "app/window_mode.h"
 #include "bus/simple_car_controller.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "window_support.h"
@@ -30,6 +31,12 @@ SimpleCarController& liveBus() {
     auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>() : nullptr;
     if (!bus) throw std::runtime_error("no live bus");
     return *bus;
+}
+
+// What the accelerator sets: the first axle's left wheel's torque (N·m).
+float motorTorque() {
+    const WheelCollider* wheel = liveBus().axleInfos.at(0).leftWheel.get();
+    return wheel ? wheel->motorTorque : 0;
 }
 
 void push(Uint32 type, SDL_Keycode key = SDLK_UNKNOWN) {
@@ -94,6 +101,7 @@ TEST_F(AutopilotDemo, AKeyHandsTheControlsBackAndActsOnlyAsTheHandover) {
         if (pushed || second < 3 || !pedalHeld(*engine.scene()) || liveBus().kapilar) return;
         push(SDL_KEYDOWN, SDLK_SPACE);
         push(SDL_KEYUP, SDLK_SPACE);
+        push(SDL_KEYDOWN, SDLK_w);  // in the same frame: the person's first press
         pushed = true;
     });
     ASSERT_TRUE(pushed && outcome.windowOpen) << out.str();
@@ -106,11 +114,13 @@ TEST_F(AutopilotDemo, AKeyHandsTheControlsBackAndActsOnlyAsTheHandover) {
             game.step(kFrame);
         }
     };
-    frames(5);
+    frames(10);
     EXPECT_FALSE(liveBus().kapilar) << "the key that took over did not open the doors";
+    EXPECT_GT(motorTorque(), 0.0f) << "the accelerator pressed in the handover's frame is the person's and holds";
     EXPECT_EQ(engine.scene()->buildIndex(), kSceneDriving);
 
     // The window game goes on with the person at the controls.
+    push(SDL_KEYUP, SDLK_w);
     push(SDL_KEYDOWN, SDLK_SPACE);
     push(SDL_KEYUP, SDLK_SPACE);
     frames(2);
