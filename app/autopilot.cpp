@@ -258,6 +258,12 @@ private:
     int routeIndex_ = -1;
     float busHalfLength_ = 0;  // metres from the bus's centre to either bumper
     float busHalfWidth_ = 0;   // metres
+    // The bus follows its lane by its driven rear axle, so that its tail keeps to
+    // the lane (where the sensors of the cars behind look for it); distances
+    // along a leg are the rear axle's.
+    float rearAxle_ = 0;       // metres from the bus's centre to the rear axle, + forward
+    float noseAhead_ = 0;      // metres from the rear axle forward to the front bumper
+    float tailBehind_ = 0;     // metres from the rear axle back to the rear bumper
     std::vector<Leg> legs_;
     RefList<AracHareket> cars_;      // the whole car pool, on the road or not
     struct CarWatch {
@@ -369,6 +375,9 @@ void Autopilot::prepareLegs() {
     const BusModel& model = busModel(options_.bus);
     busHalfLength_ = model.length / 2;
     busHalfWidth_ = model.width / 2;
+    rearAxle_ = busHalfLength_ - model.frontOverhang - model.wheelbase;
+    noseAhead_ = busHalfLength_ - rearAxle_;
+    tailBehind_ = busHalfLength_ + rearAxle_;
     DriveLimits limits;
     limits.wheelbase = model.wheelbase;
     limits.maxSteerDegrees = model.maxSteeringAngle;
@@ -436,20 +445,24 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
             if (d < best) best = d, along = s;
         }
         if (best > 5) continue;
-        const float gap = along - path.progress() - busHalfLength_ - kStopLineMargin;
+        // To a quarter metre: the stop line must not jump as the bus creeps up to it.
+        for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f) {
+            const float d = flatDistance(path.pointAt(s), box->position());
+            if (d < best) best = d, along = s;
+        }
+        const float gap = along - path.progress() - noseAhead_ - kStopLineMargin;
         // Held by traffic, the bus waits short of a box rather than on it, where
         // it would be caught when the box goes live: until its nose is in the box.
-        const float holdCentre = trafficHoldNose_ - busHalfLength_;
-        const bool heldOnBox = holdCentre + busHalfLength_ > along - kBoxHalfDepth &&
-                               holdCentre - busHalfLength_ < along + kBoxHalfDepth;
-        if (heldOnBox && path.progress() + busHalfLength_ < along - kBoxHalfDepth) {
-            const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - busHalfLength_;
+        const bool heldOnBox = trafficHoldNose_ > along - kBoxHalfDepth &&
+                               trafficHoldNose_ - 2 * busHalfLength_ < along + kBoxHalfDepth;
+        if (heldOnBox && path.progress() + noseAhead_ < along - kBoxHalfDepth) {
+            const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - noseAhead_;
             limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, shortOf)));
         }
-        if (gap < -1) continue;  // past the stop line
+        if (gap < -stopLineRoom(*box)) continue;  // the nose is at the box: too late to stop short of it
         if (!box->activeSelf()) {
             // Through before it goes live, gaining speed gently, with a second to spare.
-            const float clearMetres = along - path.progress() + busHalfLength_ + kBoxHalfDepth;
+            const float clearMetres = along - path.progress() + tailBehind_ + kBoxHalfDepth;
             if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group) - 1.0f) continue;
             // Too late to stop short of the box even on a hard brake: go on through it.
             if (gap + stopLineRoom(*box) < speed * speed / (2 * kFirmBrake)) continue;
@@ -494,7 +507,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     trafficHoldNose_ = 1e9f;
     blockedBy_ = nullptr;
     if (options_.reckless || forceUntil_ > now) return 1e9f;
-    constexpr float kLook = 40;  // metres of our path checked
+    constexpr float kLook = 34;  // metres of our path checked beyond the nose
     const Vec3 busForward = SimpleCarController::player->forward();
     float limit = 1e9f;
     bool blockedByStanding = false;
@@ -506,7 +519,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const float margin = heading < -0.7f ? kFacingMargin : heading < 0.7f ? kCrossingMargin : 3.0f;
         const float noseStop = along - 2.5f - margin;
         trafficHoldNose_ = std::min(trafficHoldNose_, noseStop);
-        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - busHalfLength_)));
+        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - noseAhead_)));
     };
     // Our path ahead in 2 m steps, sampled once for every car.
     struct Sample {
@@ -514,7 +527,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         Vec3 point;
     };
     std::vector<Sample> ahead;
-    for (float s = path.progress(); s < path.progress() + kLook && s < path.length(); s += 2)
+    for (float s = path.progress(); s < path.progress() + noseAhead_ + kLook && s < path.length(); s += 2)
         ahead.push_back({s, path.pointAt(s)});
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
@@ -553,7 +566,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const Vec3 step = (speed > 1 ? w.velocity / speed : g.forward()) * (car->aracHizi * 0.5f);  // metres per half second
         Vec3 future = p;
         for (int i = 0; i <= 6; ++i, future += step)
-            if (const float s = onPath(future, g.forward(), path.progress() + busHalfLength_ - 2, kMovingClearance);
+            if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2, kMovingClearance);
                 s >= 0) {
                 brakeFor(s, g.forward());
                 break;
@@ -601,7 +614,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     GameObject& body = bus.gameObject();
     const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
     const float now = engine_.clock().time;
-    const DriveCommand cmd = leg.path.update(body.position(), body.forward(), speed);
+    const DriveCommand cmd = leg.path.update(body.position() + body.forward() * rearAxle_, body.forward(), speed);
     watchLights();
     switch (legState_) {
         case LegState::driving: {
@@ -613,7 +626,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                 signalOffAt_ = -1;
             }
             setAxis(cmd.steer);
-            const bool arrived = cmd.distanceToEnd < 1.0f;
+            const bool arrived = cmd.distanceToEnd < 1.0f - rearAxle_;  // the bus's middle at the stop
             pedals(speed, arrived ? 0 : target, arrived);
             if (arrived) {
                 legState_ = leg.stop->kind == StopKind::finish ? LegState::waiting : LegState::stopping;
