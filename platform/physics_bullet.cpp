@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kGroundTile = 200;  // metres, side of a ground tile
 constexpr float kGroundDepth = 20;  // metres below y = 0
-constexpr size_t kStaticSlice = 64; // static colliders whose fields are re-checked per step
+constexpr size_t kStaticSlice = 16; // static colliders whose fields are re-checked per step
 
 // A kinematic body reads its pose from its object each step; Bullet derives the
 // body's velocity from the move, so a car driven by its transform pushes the bus.
