@@ -30,6 +30,7 @@ constexpr float kRedBoxBefore = 15;         // metres from a crossing back to it
 constexpr float kRedBoxSearch = 45;         // metres: farthest a box may move back to clear a bay
 constexpr float kCrossingAngle = 30;        // degrees: shallower meetings are merges, not crossings
 constexpr float kTrafficWaypointStep = 10;  // metres between waypoints on straights
+constexpr float kCornerWaypointStep = 7;    // metres between waypoints on corners
 constexpr float kSpawnerSpacing = 150;      // metres between spawners along a loop
 constexpr float kMinLoopLength = 150;       // metres of lane: shorter stretches get no loop
 constexpr float kLaneCrossReach = 2.5f;     // metres: a bus lane point this close to a loop lane crosses it
@@ -570,8 +571,11 @@ private:
             const Vec3 back = here + groundLeft(heading) * offsets[i];
             blockedSinceLast = blockedSinceLast || !laneUsable(here, heading) || !laneUsable(back, heading + 180);
             sinceLast += i > 0 ? planar(here, toVec(samples[i - 1].pose)) : 0;
-            const bool lastBeforeStep = i + 1 == samples.size() || sinceLast + planar(here, toVec(samples[i + 1].pose)) > kTrafficWaypointStep;
-            if (!lastBeforeStep && samples[i].curvature == 0 && i > 0) continue;
+            // A car heads straight for its next waypoint and turns its body late; on
+            // corners a waypoint a few metres on keeps its sensor ray on the lane ahead.
+            const float step = samples[i].curvature > 0 ? kCornerWaypointStep : kTrafficWaypointStep;
+            const bool lastBeforeStep = i + 1 == samples.size() || sinceLast + planar(here, toVec(samples[i + 1].pose)) > step;
+            if (!lastBeforeStep && i > 0) continue;
             sinceLast = 0;
             lanes.forward.push_back(here);
             lanes.backward.push_back(back);
