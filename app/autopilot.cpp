@@ -101,6 +101,21 @@ int menuRouteEntry(int number) {
     return 0;
 }
 
+float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
+
+// Metres along the path (from the bus on, up to 90 m) to the point nearest
+// `target`, or -1 when the path does not pass within 5 m of it.
+float alongPath(const PathFollower& path, Vec3 target) {
+    float best = 1e9f, along = -1;
+    for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2)
+        if (const float d = flatDistance(path.pointAt(s), target); d < best) best = d, along = s;
+    if (best > 5) return -1;
+    // To a quarter metre: a stop line must not jump as the bus creeps up to it.
+    for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f)
+        if (const float d = flatDistance(path.pointAt(s), target); d < best) best = d, along = s;
+    return along;
+}
+
 // Metres between the stop line and a red-light box's near edge: room a hard
 // stop may use.
 float stopLineRoom(const GameObject& box) {
@@ -128,8 +143,6 @@ TripCounts countsOf(const OyunKurulum& trip) {
     constexpr float kFare = 20, kRedLightPenalty = 10, kAccidentPenalty = 25;  // cash units per event
     return {trip.TasinanYolcu / kFare, trip.Isikihlal / kRedLightPenalty, trip.kaza / kAccidentPenalty};
 }
-
-float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
 
 // Distance (metres, ground plane) from a point to a car's body, taken as the
 // segment through its length: a car standing across a lane reaches into it.
@@ -435,21 +448,11 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
     float limit = 1e9f;
     const Vec3 bus = SimpleCarController::player->position();
     for (const RedBox& red : redBoxes_) {
-        GameObject* box = red.box.get();
-        TrafficLightController* group = red.group.get();
+        const GameObject* box = red.box.get();
+        const TrafficLightController* group = red.group.get();
         if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
-        // Where along the path the box sits, if it sits on it at all.
-        float best = 1e9f, along = 0;
-        for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2) {
-            const float d = flatDistance(path.pointAt(s), box->position());
-            if (d < best) best = d, along = s;
-        }
-        if (best > 5) continue;
-        // To a quarter metre: the stop line must not jump as the bus creeps up to it.
-        for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f) {
-            const float d = flatDistance(path.pointAt(s), box->position());
-            if (d < best) best = d, along = s;
-        }
+        const float along = alongPath(path, box->position());
+        if (along < 0) continue;
         const float gap = along - path.progress() - noseAhead_ - kStopLineMargin;
         // Held by traffic, the bus waits short of a box rather than on it, where
         // it would be caught when the box goes live: until its nose is in the box.
@@ -563,9 +566,13 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         }
         if (inFront < -busHalfLength_ && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
         const float speed = glm::length(w.velocity);
-        const Vec3 step = (speed > 1 ? w.velocity / speed : g.forward()) * (car->aracHizi * 0.5f);  // metres per half second
+        const Vec3 heading = speed > 1 ? w.velocity / speed : g.forward();
+        const Vec3 step = heading * (car->aracHizi * 0.5f);  // metres per half second
+        // Oncoming traffic keeps to its own lane: where that lane bends, a straight
+        // guess would put it across ours.
+        const bool oncoming = glm::dot(heading, path.directionAt(path.progress() + noseAhead_)) < -0.8f;
         Vec3 future = p;
-        for (int i = 0; i <= 6; ++i, future += step)
+        for (int i = 0; i <= (oncoming ? 0 : 6); ++i, future += step)
             if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2, kMovingClearance);
                 s >= 0) {
                 brakeFor(s, g.forward());
