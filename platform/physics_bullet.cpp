@@ -78,7 +78,12 @@ BulletWorld::BulletWorld(Scene& scene)
                                                        config_.get())) {
     // Fatten moving proxies by half their size towards where they go, so a car at
     // town speed refits its broadphase leaf every few steps instead of every step.
-    static_cast<btDbvtBroadphase&>(*broadphase_).setVelocityPrediction(0.5f);
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
+    broadphase.setVelocityPrediction(0.5f);
+    // Red-light boxes come and go all day; each newcomer settling among the fixed
+    // boxes would otherwise re-sort 1 % of the city's tree every step for 100
+    // steps. Ray casts do not walk the tree, so its shape matters little.
+    broadphase.m_fupdates = 0;
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Static objects sleep and are refreshed by hand when they move (followStandalone).
     world_->setForceUpdateAllAabbs(false);
@@ -238,7 +243,7 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
         world_->addCollisionObject(s->object.get(), group, mask);
     else
         world_->addFixedObject(*s->object, group, mask);
-    rayGrid_.place(*s->object);
+    rayGrid_.place(*s->object, s->raySlot);
     if (!owner) c.gameObject().addTransformWatch();
     // A trigger riding on a body moves every step; everything else sleeps until moved.
     s->object->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -251,7 +256,7 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
 void BulletWorld::dropStandalone(Collider& c) {
     auto it = standaloneIndex_.find(&c);
     if (it == standaloneIndex_.end()) return;
-    rayGrid_.remove(*it->second->object);
+    rayGrid_.remove(it->second->raySlot);
     world_->removeCollisionObject(it->second->object.get());
     Standalone* s = it->second;
     if (!s->proxy.body) c.gameObject().removeTransformWatch();
@@ -278,7 +283,7 @@ void BulletWorld::followStandalone(Standalone& s) {
     s.center = box.center;
     if (s.object->getBroadphaseHandle()) {
         world_->updateSingleAabb(s.object.get());
-        rayGrid_.place(*s.object);
+        rayGrid_.place(*s.object, s.raySlot);
     }
 }
 
@@ -287,7 +292,7 @@ void BulletWorld::followStandalone(Standalone& s) {
 
 void BulletWorld::detachBody(Body& b) {
     if (!b.inWorld) return;
-    rayGrid_.remove(*b.body);
+    rayGrid_.remove(b.raySlot);
     if (b.vehicle) world_->removeAction(b.vehicle.get());
     if (b.probe) world_->removeAction(b.probe.get());
     world_->removeRigidBody(b.body.get());
@@ -368,7 +373,7 @@ void BulletWorld::buildBody(Body& b) {
     world_->addRigidBody(b.body.get(), b.kinematic ? kGroupKinematic : kGroupDynamic,
                          b.kinematic ? kMaskKinematic : kMaskDynamic);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
-    if (!b.parts.empty()) rayGrid_.place(*b.body);
+    if (!b.parts.empty()) rayGrid_.place(*b.body, b.raySlot);
     if (!rb.useGravity) {
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.body->setGravity(btVector3(0, 0, 0));
@@ -414,7 +419,7 @@ void BulletWorld::followBody(Body& b) {
         b.body->clearForces();
         if (b.vehicle) b.vehicle->resetSuspension();
         world_->updateSingleAabb(b.body.get());
-        if (!b.parts.empty()) rayGrid_.place(*b.body);
+        if (!b.parts.empty()) rayGrid_.place(*b.body, b.raySlot);
         b.version = object.transformVersion();
         rb.teleported_ = false;
         if (!rb.velocityDirty_) rb.velocity_ = rb.angularVelocity_ = Vec3(0);
@@ -568,7 +573,7 @@ void BulletWorld::step(float dt) {
     world_->stepSimulation(dt, 0, dt);
     for (auto& b : bodies_) {
         writeBack(*b, dt);
-        if (b->inWorld && !b->parts.empty()) rayGrid_.place(*b->body);
+        if (b->inWorld && !b->parts.empty()) rayGrid_.place(*b->body, b->raySlot);
     }
     reportContacts();
 }
@@ -585,10 +590,10 @@ BulletWorld::RayHit BulletWorld::nearestRayHit(const btVector3& from, const btVe
         const auto* p = static_cast<const Proxy*>(object.getUserPointer());
         if (!p || p->kind == Proxy::Kind::Ground) return;
         p->eachBox(object, [&](Collider* c, const OrientedBox& box) {
-            if (c->gameObject().layer() == kLayerIgnoreRaycast) return;
             btScalar fraction = 1;
             btVector3 normal;
             if (!rayEntersBox(box, from, to, fraction, normal) || fraction >= best.fraction) return;
+            if (c->gameObject().layer() == kLayerIgnoreRaycast) return;
             best = {c, fraction, normal};
         });
     });

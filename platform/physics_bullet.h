@@ -100,6 +100,7 @@ public:
         Vec3 size{0, 0, 0};
         Vec3 center{0, 0, 0};
         bool trigger = false;
+        RayGrid::Slot raySlot = RayGrid::kNoSlot;
     };
 
     struct Body {
@@ -119,6 +120,7 @@ public:
         bool kinematic = false;
         bool dirty = true;     // shape or wheels must be rebuilt
         bool inWorld = false;
+        RayGrid::Slot raySlot = RayGrid::kNoSlot;
         float mass = 0;
         Vec3 centerOfMass{0, 0, 0};
     };

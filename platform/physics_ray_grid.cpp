@@ -21,40 +21,40 @@ RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& high) {
     return c;
 }
 
-void RayGrid::place(const btCollisionObject& object) {
+void RayGrid::place(const btCollisionObject& object, Slot& slot) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) {
-        remove(object);
+        remove(slot);
         return;
     }
-    auto [it, added] = slotOf_.try_emplace(&object, 0);
+    const bool added = slot == kNoSlot;
     if (added) {
         if (freeSlots_.empty()) {
-            it->second = uint32_t(records_.size());
+            slot = Slot(records_.size());
             records_.emplace_back();
         } else {
-            it->second = freeSlots_.back();
+            slot = freeSlots_.back();
             freeSlots_.pop_back();
         }
     }
-    Record& r = records_[it->second];
+    Record& r = records_[slot];
+    if (!added && r.low == proxy->m_aabbMin && r.high == proxy->m_aabbMax) return;
     const Cells cells = cellsOf(proxy->m_aabbMin, proxy->m_aabbMax);
     const bool refile = added || !(cells == r.cells);
-    if (refile && !added) unfile(it->second);
+    if (refile && !added) unfile(slot);
     r.object = &object;
     r.low = proxy->m_aabbMin;
     r.high = proxy->m_aabbMax;
     r.cells = cells;
-    if (refile) file(it->second);
+    if (refile) file(slot);
 }
 
-void RayGrid::remove(const btCollisionObject& object) {
-    auto it = slotOf_.find(&object);
-    if (it == slotOf_.end()) return;
-    unfile(it->second);
-    records_[it->second] = Record{};
-    freeSlots_.push_back(it->second);
-    slotOf_.erase(it);
+void RayGrid::remove(Slot& slot) {
+    if (slot == kNoSlot) return;
+    unfile(slot);
+    records_[slot] = Record{};
+    freeSlots_.push_back(slot);
+    slot = kNoSlot;
 }
 
 void RayGrid::file(uint32_t slot) {

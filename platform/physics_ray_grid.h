@@ -19,9 +19,14 @@ namespace cb {
 
 class RayGrid {
 public:
-    // Files the object by its current broadphase box (moves it when already filed).
-    void place(const btCollisionObject& object);
-    void remove(const btCollisionObject& object);
+    // Where an object is filed; kept by its owner and passed back.
+    using Slot = uint32_t;
+    static constexpr Slot kNoSlot = UINT32_MAX;
+
+    // Files the object by its current broadphase box, or moves it when `slot`
+    // says it is filed already.
+    void place(const btCollisionObject& object, Slot& slot);
+    void remove(Slot& slot);
     // Calls f(object) once for each filed object whose box meets the segment's box,
     // in a fixed order for a given history of places and removals.
     template <class F>
@@ -47,7 +52,6 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
-    std::unordered_map<const btCollisionObject*, uint32_t> slotOf_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
     std::vector<uint32_t> wide_;
     uint32_t stamp_ = 0;
