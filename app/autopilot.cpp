@@ -65,6 +65,7 @@ constexpr float kBoxHalfDepth = 4;         // metres of a red-light box beyond i
 constexpr float kFirmBrake = 3.5f;         // m/s^2: harder than this and the bus goes on through a changing light
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
+constexpr float kMaxBendShift = 1.2f;      // metres the bus keeps inside a right-hand bend at most
 constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
 
 bool bound(const std::vector<UiAction>& actions, std::string_view op) {
@@ -405,6 +406,7 @@ void Autopilot::prepareLegs() {
         std::vector<Vec3> points;
         for (const LanePoint& p : roads_.lanePath(routeIndex_, from, to)) points.push_back(p.position);
         if (points.size() < 2) points = {from, to};
+        points = shiftIntoRightBends(points, std::max(noseAhead_, tailBehind_), kMaxBendShift);
         legs_.push_back({PathFollower(std::move(points), limits), &route.stops[i], {route.stops[i].x, 0, route.stops[i].z}});
         from = to;
     }

@@ -24,12 +24,49 @@ float turnAngle(const std::vector<Vec3>& p, const std::vector<float>& s, size_t 
     return std::acos(c);
 }
 
+// Signed turning angle (radians, + to the right) at point i over `span` metres either side.
+float signedTurn(const std::vector<Vec3>& p, const std::vector<float>& s, size_t i, float span) {
+    size_t a = i, b = i;
+    while (a > 0 && s[i] - s[a] < span) --a;
+    while (b + 1 < p.size() && s[b] - s[i] < span) ++b;
+    const Vec3 d0 = flat(p[i] - p[a]), d1 = flat(p[b] - p[i]);
+    if (glm::length(d0) < 1e-3f || glm::length(d1) < 1e-3f) return 0;
+    const float side = d1.x * d0.z - d1.z * d0.x;  // d1 along the right of d0
+    return std::copysign(turnAngle(p, s, i, span), side);
+}
+
+std::vector<float> lengthsAlong(const std::vector<Vec3>& points) {
+    std::vector<float> s(points.size(), 0);
+    for (size_t i = 1; i < points.size(); ++i) s[i] = s[i - 1] + glm::length(flat(points[i] - points[i - 1]));
+    return s;
+}
+
 }  // namespace
 
+std::vector<Vec3> shiftIntoRightBends(const std::vector<Vec3>& points, float reach, float maxShift) {
+    constexpr float kSpan = 6;   // metres either side used to estimate curvature
+    constexpr float kEase = 10;  // metres over which a shift fades in and out
+    const std::vector<float> s = lengthsAlong(points);
+    std::vector<float> wanted(points.size(), 0);
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        if (const float turn = signedTurn(points, s, i, kSpan); turn > 0)
+            wanted[i] = std::min(maxShift, 0.5f * reach * reach * turn / (2 * kSpan) / 2);  // swing = reach^2 / 2R
+    std::vector<Vec3> out = points;
+    for (size_t i = 0; i < points.size(); ++i) {
+        float shift = 0;
+        for (size_t j = 0; j < points.size(); ++j)
+            if (const float d = std::fabs(s[j] - s[i]); d < kEase) shift = std::max(shift, wanted[j] * (1 - d / kEase));
+        if (shift <= 0) continue;
+        const Vec3 dir = flat(points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0]);
+        if (glm::length(dir) < 1e-4f) continue;
+        const Vec3 f = glm::normalize(dir);
+        out[i] += Vec3(f.z, 0, -f.x) * shift;
+    }
+    return out;
+}
+
 PathFollower::PathFollower(std::vector<Vec3> points, DriveLimits limits) : points_(std::move(points)), limits_(limits) {
-    cumulative_.assign(points_.size(), 0);
-    for (size_t i = 1; i < points_.size(); ++i)
-        cumulative_[i] = cumulative_[i - 1] + glm::length(flat(points_[i] - points_[i - 1]));
+    cumulative_ = lengthsAlong(points_);
     cornerSpeed_.assign(points_.size(), limits_.cruiseSpeed);
     constexpr float kSpan = 6;  // metres either side used to estimate curvature
     for (size_t i = 1; i + 1 < points_.size(); ++i) {

@@ -27,6 +27,12 @@ struct DriveCommand {
     float crossTrackError = 0; // metres from the path, positive to the right
 };
 
+// The lane moved towards the inside of its right-hand bends, where a long bus's
+// nose and tail swing out over the lane to its left: by half the swing of an end
+// `reach` metres from the rear axle, at most `maxShift` metres, eased in and out
+// along the lane. Left-hand bends, whose ends swing towards the kerb, stay.
+std::vector<Vec3> shiftIntoRightBends(const std::vector<Vec3>& points, float reach, float maxShift);
+
 class PathFollower {
 public:
     PathFollower() = default;
