@@ -294,6 +294,21 @@ bool isTurnRound(const std::vector<Vec3>& w, size_t i) {
     return std::abs(headingDelta(headingOf(prev, here), headingOf(here, next))) > kTurnRoundBend;
 }
 
+// Does a trip of this route switch on the loops of this group?
+bool switchesOn(int route, int group) {
+    const auto& routes = routeCatalogue();
+    if (group < 0 || size_t(route) >= routes.size()) return true;
+    const auto& groups = routes[size_t(route)].groups;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Can loops of these two groups be on in the same trip?
+bool together(int a, int b) {
+    for (const RouteData& route : routeCatalogue())
+        if (switchesOn(route.catalogueIndex, a) && switchesOn(route.catalogueIndex, b)) return true;
+    return false;
+}
+
 // Traffic against the buses and against itself: no loop drives towards a bus lane
 // on it or beside it, no two loop lanes run against each other within a car's
 // reach, no loop turns round near a stop or a junction or across a bus lane, and
@@ -325,12 +340,7 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
         const auto& w = city.trafficLoops[l].waypoints;
         // Only the bus of a trip that switches the loop on meets its cars.
         const int group = city.trafficLoops[l].group;
-        auto meets = [&](const LanePiece& lane) {
-            const auto& routes = routeCatalogue();
-            if (group < 0 || size_t(lane.owner) >= routes.size()) return true;
-            const auto& groups = routes[size_t(lane.owner)].groups;
-            return std::find(groups.begin(), groups.end(), group) != groups.end();
-        };
+        auto meets = [&](const LanePiece& lane) { return switchesOn(lane.owner, group); };
         const std::string name = "traffic loop " + std::to_string(l + 1);
         std::set<std::string> found;  // one failure of each kind per loop
         auto fail = [&](const std::string& kind, const std::string& where) {
@@ -344,6 +354,9 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
                     fail("turns round at ", where(a) + ", by " + s->name);
                 for (const Junction& j : city.junctions)
                     if (planar(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at ", where(j.centre));
+                for (const LightGroupSpec& g : city.lightGroups)
+                    for (const RedLightBox& box : g.boxes)
+                        if (planar(a, box.center) < kTurnRoundRedBoxClearance) fail("turns round by the red-light box at ", where(box.center));
             }
             const bool turning = isTurnRound(w, i) || isTurnRound(w, (i + 1) % w.size());
             const float length = planar(a, b);
@@ -368,7 +381,8 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
                         fail("drives against a bus lane at ", where(p));
                 });
                 traffic.near(p, kOncomingClearance, [&](const LanePiece& other) {
-                    if (std::abs(headingDelta(other.heading, heading)) > kOpposite && distanceToPiece(p, other) < kOncomingClearance &&
+                    if (together(group, city.trafficLoops[size_t(other.owner)].group) &&
+                        std::abs(headingDelta(other.heading, heading)) > kOpposite && distanceToPiece(p, other) < kOncomingClearance &&
                         !sameTurn(other, int(l), walked + along))
                         fail("meets traffic loop " + std::to_string(other.owner + 1) + " head-on at ", where(p));
                 });

@@ -10,6 +10,7 @@
 
 #include "platform/random.h"
 #include "trip/route_data.h"
+#include "traffic/arac_hareket.h"
 #include "world/city_routes.h"
 #include "world/traffic_builder.h"
 #include "world/trip_templates.h"
@@ -41,7 +42,8 @@ constexpr float kWideningEase = 0.3f;       // metres sideways per metre along t
 constexpr float kOuterEdgeShift = 0.75f;    // metres beyond the corner widening (a car still clears the kerb)
 constexpr float kCornerExitReach = 15;      // metres past a corner where a long bus's rear still cuts it
 constexpr float kQueueReach = 300;          // metres: the whole car pool queued nose to tail
-constexpr float kStartMargin = 30;          // metres beyond the spawning reach
+// Metres: a traffic car's reach back to the pool and a spawner's reach, with a margin.
+constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzaklik + 40;
 constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
 constexpr int kGroupCount = 10;
 
@@ -500,13 +502,17 @@ private:
     }
 
     // Cars turn round from the forward lane to the backward one (and back at the
-    // loop's start) across a few metres of road: not by a stop, not in a junction,
-    // not across another bus lane and not where another loop turns round.
+    // loop's start) across a few metres of road: not by a stop, not in a junction
+    // nor where the bus waits for its light, not across another bus lane and not
+    // where another loop turns round.
     bool turnRoundClear(Vec3 forward, Vec3 backward) const {
         for (Vec3 p : {forward, backward}) {
             if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
             for (const Junction& j : city_.junctions)
                 if (planar(p, j.centre) < kTurnRoundJunctionClearance + kClearanceMargin) return false;
+            for (const LightGroupSpec& g : city_.lightGroups)
+                for (const RedLightBox& box : g.boxes)
+                    if (planar(p, box.center) < kTurnRoundRedBoxClearance + kClearanceMargin) return false;
             for (Vec3 t : turnRounds_)
                 if (planar(p, t) < kTurnRoundSpacing) return false;
         }
@@ -646,33 +652,36 @@ private:
         return 1e9f;
     }
 
-    // A placed car keeps the heading it had when it left the road, so it may face
-    // the traffic behind it: it and the car behind then hold each other nose to
-    // nose for good, and a queue grows behind them. So spawners stand where no
-    // loop traffic comes from behind (a loop's first waypoint, where its cars
-    // join the bus lane from the side, unless another loop runs through it), or
-    // on a backward lane so far from every turn-round that feeds it that the whole
-    // car pool queued behind them would not reach back to a bus lane. Backward
-    // spawners also stand out of spawning reach of the loop's start: a car placed
-    // there while the bus is in reach arrives at the start, where it turns round
-    // across the bus lane, only after the bus has gone through.
+    // Spawners stand on backward lanes only, where two rules hold:
+    // - A placed car keeps the heading it had when it left the road, so it may
+    //   face the traffic behind it: it and the car behind then hold each other
+    //   nose to nose for good, and a queue grows behind them. Spawners stand so far
+    //   from every turn-round that feeds them that the whole car pool queued there
+    //   would not reach back to a bus lane.
+    // - A car's sensor looks straight ahead only, so a car following the bus into a
+    //   corner runs into its tail. Spawners stand so far before the loop's start
+    //   that a car placed while the bus is within spawning reach meets the bus, if
+    //   at all, too far from the start to get there before it is out of the bus's
+    //   reach and back in the pool: no car joins the bus lane behind the bus.
     void placeSpawners() {
         for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
             TrafficLoop& loop = city_.trafficLoops[l];
-            if (!onOtherLoop(l, loop.waypoints.front())) loop.spawners.push_back(0);
+            float length = 0;  // of the backward lane
+            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) length += planar(loop.waypoints[i], loop.waypoints[i - 1]);
             float walked = 0, sinceSpawner = kSpawnerSpacing;
             for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) {
                 const float step = planar(loop.waypoints[i], loop.waypoints[i - 1]);
                 walked += step;
                 sinceSpawner += step;
-                if (walked < kQueueReach || sinceSpawner < kSpawnerSpacing || fedFromNear(l, loop.waypoints[i]) ||
-                    planar(loop.waypoints[i], loop.waypoints.front()) < kTrafficMaximumUzaklik + kStartMargin)
+                if (walked < kQueueReach || length - walked < kChaseReach || sinceSpawner < kSpawnerSpacing ||
+                    fedFromNear(l, loop.waypoints[i]) || planar(loop.waypoints[i], loop.waypoints.front()) < kChaseReach)
                     continue;
                 loop.spawners.push_back(int(i));
                 sinceSpawner = 0;
             }
         }
-        // A short loop on another's lanes still gets its cars, where they join from the side.
+        // A loop too short for both rules still gets cars where they join the bus
+        // lane, from the side (they may follow a bus there).
         for (TrafficLoop& loop : city_.trafficLoops)
             if (loop.spawners.empty()) loop.spawners.push_back(0);
     }
@@ -687,14 +696,6 @@ private:
         if (a < 0 || b < 0) return true;
         for (size_t r = 0; r < groups_.size(); ++r)
             if (switchesOn(r, a) && switchesOn(r, b)) return true;
-        return false;
-    }
-
-    bool onOtherLoop(size_t l, Vec3 p) const {
-        for (size_t m = 0; m < city_.trafficLoops.size(); ++m)
-            if (m != l && together(city_.trafficLoops[l].group, city_.trafficLoops[m].group))
-                for (Vec3 w : city_.trafficLoops[m].waypoints)
-                    if (planar(w, p) < kOnLaneReach) return true;
         return false;
     }
 
@@ -714,7 +715,9 @@ private:
             const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
             for (float along = 0; along < length; along += kTrafficPointStep) {
                 const Vec3 p = a + (b - a) * (along / length);
-                loopLanes_[cellOf(p)].push_back({p, heading, 0});
+                const LanePoint point{p, heading, 0};
+                loopLanes_[cellOf(p)].push_back(point);
+                loopLanesByGroup_[loop.group][cellOf(p)].push_back(point);
             }
         }
     }
@@ -731,6 +734,10 @@ private:
             for (size_t other = 0; other < roads().routeCount(); ++other)
                 if (switchesOn(other, group))
                     for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
+            loopLanes_.clear();
+            for (const auto& [other, cells] : loopLanesByGroup_)
+                if (together(group, other))
+                    for (const auto& [cell, points] : cells) loopLanes_[cell].insert(loopLanes_[cell].end(), points.begin(), points.end());
             addLoop(roads().routeEdges(int(r)), int(r));
         }
         placeSpawners();
@@ -745,7 +752,8 @@ private:
     std::vector<KerbPiece> bays_;
     std::vector<GroundPose> bayPoses_;
     LaneCells busLanes_;  // of the routes that switch on the loop being placed
-    LaneCells loopLanes_;
+    LaneCells loopLanes_;  // of the loops placed so far that can be on with it
+    std::map<int, LaneCells> loopLanesByGroup_;
     std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
 };

@@ -76,6 +76,7 @@ inline constexpr float kOncomingClearance = 3.0f;  // metres between lanes drive
                                                    // 1.9 m car and a 2.55 m bus pass with room to spare)
 inline constexpr float kTurnRoundStopClearance = 25;      // metres from a loop's turn-round to any stop trigger
 inline constexpr float kTurnRoundJunctionClearance = 30;  // metres from a loop's turn-round to a junction centre
+inline constexpr float kTurnRoundRedBoxClearance = 25;    // metres from a loop's turn-round to a red-light box
 inline constexpr float kCrossingStopClearance = 20;       // metres from a loop crossing a bus lane to any stop trigger
 
 // The city of the eleven routes.
