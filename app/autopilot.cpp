@@ -60,8 +60,8 @@ constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after t
 constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
-constexpr float kStopLineMargin = 7;       // metres from the bus's nose to a red-light box's centre when stopped
-constexpr float kBoxHalfDepth = 4;         // metres of a red-light box beyond its centre, plus a margin
+constexpr float kStopLineGap = 2.5f;      // metres from the bus's nose to a red-light box's near edge when stopped
+constexpr float kBoxMargin = 1;            // metres kept clear of a red-light box's edges
 constexpr float kFirmBrake = 3.5f;         // m/s^2: harder than this and the bus goes on through a changing light
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
@@ -117,12 +117,10 @@ float alongPath(const PathFollower& path, Vec3 target) {
     return along;
 }
 
-// Metres between the stop line and a red-light box's near edge: room a hard
-// stop may use.
-float stopLineRoom(const GameObject& box) {
+// Metres from a red-light box's centre to its edges along the road, plus a margin.
+float boxReach(const GameObject& box) {
     const auto* trigger = box.getComponent<BoxCollider>();
-    const float halfDepth = trigger ? trigger->size.z / 2 : kBoxHalfDepth;
-    return std::max(0.0f, kStopLineMargin - halfDepth - 1);
+    return (trigger ? trigger->size.z / 2 : 1.0f) + kBoxMargin;
 }
 
 // Game seconds a bus moving at `speed` (m/s) takes to cover `metres`, gaining
@@ -455,22 +453,25 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
         if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
         const float along = alongPath(path, box->position());
         if (along < 0) continue;
-        const float gap = along - path.progress() - noseAhead_ - kStopLineMargin;
+        const float reach = boxReach(*box);
+        // Metres from the nose to the stop line, and room beyond it a hard stop may use.
+        const float gap = along - reach + kBoxMargin - kStopLineGap - path.progress() - noseAhead_;
+        const float room = kStopLineGap - kBoxMargin;
         // Held by traffic, the bus waits short of a box rather than on it, where
         // it would be caught when the box goes live: until its nose is in the box.
-        const bool heldOnBox = trafficHoldNose_ > along - kBoxHalfDepth &&
-                               trafficHoldNose_ - 2 * busHalfLength_ < along + kBoxHalfDepth;
-        if (heldOnBox && path.progress() + noseAhead_ < along - kBoxHalfDepth) {
-            const float shortOf = along - kBoxHalfDepth - 1 - path.progress() - noseAhead_;
+        const bool heldOnBox =
+            trafficHoldNose_ > along - reach && trafficHoldNose_ - 2 * busHalfLength_ < along + reach;
+        if (heldOnBox && path.progress() + noseAhead_ < along - reach) {
+            const float shortOf = along - reach - path.progress() - noseAhead_;
             limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, shortOf)));
         }
-        if (gap < -stopLineRoom(*box)) continue;  // the nose is at the box: too late to stop short of it
+        if (gap < -room) continue;  // the nose is at the box: too late to stop short of it
         if (!box->activeSelf()) {
             // Through before it goes live, gaining speed gently, with a second to spare.
-            const float clearMetres = along - path.progress() + tailBehind_ + kBoxHalfDepth;
+            const float clearMetres = along - path.progress() + tailBehind_ + reach;
             if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group) - 1.0f) continue;
             // Too late to stop short of the box even on a hard brake: go on through it.
-            if (gap + stopLineRoom(*box) < speed * speed / (2 * kFirmBrake)) continue;
+            if (gap + room < speed * speed / (2 * kFirmBrake)) continue;
         }
         limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
     }
