@@ -14,6 +14,7 @@ namespace cb {
 namespace {
 
 constexpr float kGroundTile = 200;  // metres, side of a ground tile
+constexpr float kBroadphaseMargin = 0.05f;  // metres Bullet grows every broadphase box by
 constexpr float kGroundDepth = 20;  // metres below y = 0
 constexpr size_t kStaticSlice = 16; // static colliders whose fields are re-checked per step
 
@@ -570,11 +571,10 @@ void BulletWorld::syncHoldingHooks(float dt) {
 void BulletWorld::step(float dt) {
     if (dt <= 0) return;
     syncHoldingHooks(dt);
+    bodiesFiled_ = false;
     world_->stepSimulation(dt, 0, dt);
-    for (auto& b : bodies_) {
-        writeBack(*b, dt);
-        if (b->inWorld && !b->parts.empty()) rayGrid_.place(*b->body, b->raySlot);
-    }
+    for (auto& b : bodies_) writeBack(*b, dt);
+    fileBodies();
     reportContacts();
 }
 
@@ -598,6 +598,42 @@ BulletWorld::RayHit BulletWorld::nearestRayHit(const btVector3& from, const btVe
         });
     });
     return best;
+}
+
+void BulletWorld::fileBodies() {
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->parts.empty()) rayGrid_.place(*b->body, b->raySlot);
+    bodiesFiled_ = true;
+}
+
+void BulletWorld::solidRayTest(const btVector3& from, const btVector3& to, const btCollisionObject& self,
+                               btCollisionWorld::RayResultCallback& nearest) {
+    if (!bodiesFiled_) fileBodies();
+    const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+    auto test = [&](const btCollisionObject& object) {
+        if (&object == &self || !object.hasContactResponse()) return;
+        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object), object.getCollisionShape(),
+                                        object.getWorldTransform(), nearest);
+    };
+    // Dynamic bodies have moved on since their boxes were last updated: each is
+    // tested wherever it is.
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->kinematic) test(*b->body);
+    // Bullet's own test looks at every box within its broadphase margin of the ray;
+    // grazing hits found there must be found here too.
+    rayGrid_.eachNear(
+        from, to,
+        [&](const btCollisionObject& object) {
+            if (object.isStaticOrKinematicObject()) test(object);
+        },
+        kBroadphaseMargin);
+    const int x0 = int(std::floor(std::min(from.x(), to.x()) / kGroundTile));
+    const int x1 = int(std::floor(std::max(from.x(), to.x()) / kGroundTile));
+    const int z0 = int(std::floor(std::min(from.z(), to.z()) / kGroundTile));
+    const int z1 = int(std::floor(std::max(from.z(), to.z()) / kGroundTile));
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+            if (auto tile = groundTiles_.find({x, z}); tile != groundTiles_.end()) test(*tile->second);
 }
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {

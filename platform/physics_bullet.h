@@ -74,6 +74,11 @@ public:
     void add(WheelCollider& wheel) override;
     void remove(WheelCollider& wheel) override;
 
+    // The solid objects other than `self` on the segment, each tested as Bullet's
+    // own ray test tests it (wheel suspension rays; `nearest` keeps the nearest).
+    void solidRayTest(const btVector3& from, const btVector3& to, const btCollisionObject& self,
+                      btCollisionWorld::RayResultCallback& nearest);
+
     struct Body;
     // What a Bullet collision object stands for (its user pointer).
     struct Proxy {
@@ -222,6 +227,10 @@ private:
     // What ray casts can hit: every standalone collider and body, filed again
     // whenever its broadphase box is updated.
     RayGrid rayGrid_;
+    // Kinematic bodies move at the start of a step: the first wheel ray of a step
+    // files the bodies again.
+    void fileBodies();
+    bool bodiesFiled_ = true;
     Touches triggerTouches_;
     Touches collisionTouches_;
 };

@@ -27,10 +27,11 @@ public:
     // says it is filed already.
     void place(const btCollisionObject& object, Slot& slot);
     void remove(Slot& slot);
-    // Calls f(object) once for each filed object whose box meets the segment's box,
-    // in a fixed order for a given history of places and removals.
+    // Calls f(object) once for each filed object whose box meets the segment's box
+    // grown by `pad` metres, in a fixed order for a given history of places and
+    // removals.
     template <class F>
-    void eachNear(const btVector3& from, const btVector3& to, F&& f);
+    void eachNear(const btVector3& from, const btVector3& to, F&& f, btScalar pad = 0);
 
 private:
     struct Cells {
@@ -58,10 +59,12 @@ private:
 };
 
 template <class F>
-void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f) {
+void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScalar pad) {
     btVector3 low = from, high = from;
     low.setMin(to);
     high.setMax(to);
+    low -= btVector3(pad, pad, pad);
+    high += btVector3(pad, pad, pad);
     if (++stamp_ == 0) {
         for (Record& r : records_) r.stamp = 0;
         stamp_ = 1;

@@ -32,18 +32,11 @@ namespace {
 // through every stop trigger. This one sees only solid objects other than itself.
 class WheelRaycaster final : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btDynamicsWorld& world, const btRigidBody& self) : world_(world), self_(self) {}
+    WheelRaycaster(BulletWorld& world, const btRigidBody& self) : world_(world), self_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Nearest final : btCollisionWorld::ClosestRayResultCallback {
-            Nearest(const btVector3& f, const btVector3& t, const btRigidBody& s) : ClosestRayResultCallback(f, t), self(s) {}
-            const btRigidBody& self;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != &self && o->hasContactResponse();
-            }
-        } nearest(from, to, self_);
-        world_.rayTest(from, to, nearest);
+        btCollisionWorld::ClosestRayResultCallback nearest(from, to);
+        world_.solidRayTest(from, to, self_, nearest);
         if (!nearest.hasHit()) return nullptr;
         result.m_hitPointInWorld = nearest.m_hitPointWorld;
         result.m_hitNormalInWorld = nearest.m_hitNormalWorld.normalized();
@@ -52,7 +45,7 @@ public:
     }
 
 private:
-    btDynamicsWorld& world_;
+    BulletWorld& world_;
     const btRigidBody& self_;
 };
 
@@ -76,7 +69,7 @@ void BulletWorld::buildVehicle(Body& b) {
     for (WheelCollider* wheel : b.rb->gameObject().getComponentsInChildren<WheelCollider>())
         if (wheelColliders_.count(wheel) && wheel->attachedRigidbody() == b.rb) b.wheels.push_back(wheel);
     if (b.wheels.empty()) return;
-    b.raycaster = std::make_unique<WheelRaycaster>(*world_, *b.body);
+    b.raycaster = std::make_unique<WheelRaycaster>(*this, *b.body);
     btRaycastVehicle::btVehicleTuning tuning;
     b.vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), b.raycaster.get());
     b.vehicle->setCoordinateSystem(0, 1, 2);
