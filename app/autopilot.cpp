@@ -65,7 +65,7 @@ constexpr float kBoxMargin = 1;            // metres kept clear of a red-light b
 constexpr float kFirmBrake = 3.5f;         // m/s^2: harder than this and the bus goes on through a changing light
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
-constexpr float kMaxBendShift = 1.2f;      // metres the bus keeps inside a right-hand bend at most
+constexpr float kMaxBendShift = 0.7f;      // metres the bus keeps inside a right-hand bend at most
 constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
 
 bool bound(const std::vector<UiAction>& actions, std::string_view op) {
@@ -197,19 +197,39 @@ Footprint carFootprint(const AracHareket& car) {
     return footprintOf(g, 2.3f, 0.9f);
 }
 
-// What a standing car waits for, as far as a driver can tell from its sensor.
-std::string whatHolds(const AracHareket& car) {
+// What a standing car's sensor sees: the collider, or null.
+const Collider* sensorHit(const AracHareket& car) {
     for (const GameObject* child : car.gameObject().children())
-        if (const auto* sensor = child->getComponent<Algilama>()) {
-            const Collider* seen = sensor->isikat.collider.get();
-            if (!seen) return "nothing";
-            const std::string& tag = seen->gameObject().tag();
-            if (tag == "Player" || tag == "PlayerArka") return "the bus";
-            if (tag == "Arac") return "another car";
-            if (tag == "Kirmizi") return "a red light";
-            return "something untagged";
+        if (const auto* sensor = child->getComponent<Algilama>()) return sensor->isikat.collider.get();
+    return nullptr;
+}
+
+// What a standing car waits for, following a queue to its head: the words for
+// the log line about pushing on.
+std::string whatHolds(const AracHareket& first) {
+    const AracHareket* car = &first;
+    std::vector<const AracHareket*> queue;
+    while (true) {
+        queue.push_back(car);
+        const Collider* seen = sensorHit(*car);
+        const std::string tag = seen ? seen->gameObject().tag() : "";
+        const AracHareket* next = tag == "Arac" ? seen->gameObject().getComponent<AracHareket>() : nullptr;
+        if (!next) {
+            const Vec3 at = car->gameObject().position();
+            const std::string what = !seen                                   ? "nothing"
+                                     : tag == "Player" || tag == "PlayerArka" ? "the bus"
+                                     : tag == "Kirmizi"                       ? "a red light"
+                                                                              : "something untagged";
+            return (queue.size() > 1 ? "a queue of " + std::to_string(queue.size()) + " cars whose first" : "a car") +
+                   " waits for " + what + " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z));
         }
-    return "nothing";
+        if (std::find(queue.begin(), queue.end(), next) != queue.end()) {
+            const Vec3 at = next->gameObject().position();
+            return "cars waiting for each other in a ring at x " + numberText(std::round(at.x)) + ", z " +
+                   numberText(std::round(at.z));
+        }
+        car = next;
+    }
 }
 
 class Autopilot {
@@ -590,7 +610,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     else if (now - blockedSince_ > kPatience) {
         const AracHareket* car = blockedBy_.get();
         note("going on past traffic that has stood in the way for " + numberText(kPatience) + " s" +
-             (car ? " (a car waiting for " + whatHolds(*car) + ")" : ""));
+             (car ? ": " + whatHolds(*car) : ""));
         ignoreStandingUntil_ = now + 8;
         blockedSince_ = -1;
     }

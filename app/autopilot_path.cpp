@@ -50,7 +50,7 @@ std::vector<Vec3> shiftIntoRightBends(const std::vector<Vec3>& points, float rea
     std::vector<float> wanted(points.size(), 0);
     for (size_t i = 1; i + 1 < points.size(); ++i)
         if (const float turn = signedTurn(points, s, i, kSpan); turn > 0)
-            wanted[i] = std::min(maxShift, 0.5f * reach * reach * turn / (2 * kSpan) / 2);  // swing = reach^2 / 2R
+            wanted[i] = std::min(maxShift, reach * reach * (turn / kSpan) / 4);  // half of reach^2 / 2R
     std::vector<Vec3> out = points;
     for (size_t i = 0; i < points.size(); ++i) {
         float shift = 0;

@@ -66,6 +66,28 @@ TEST(AutopilotPath, SlowsForTheCornerAndComesToRestAtTheEnd) {
     EXPECT_LT(end.targetSpeed, 4.5f);
 }
 
+TEST(AutopilotPath, KeepsInsideRightHandBendsOnly) {
+    constexpr float kReach = 8.7f, kMaxShift = 1.2f;  // a 12 m bus's nose ahead of its rear axle
+    const std::vector<Vec3> right = cornerPath();
+    std::vector<Vec3> left = right;
+    for (Vec3& p : left) p.x = -p.x;  // the mirror image turns left
+    const Vec3 centre(15, 0, 100);    // of the right-hand arc
+    const std::vector<Vec3> shifted = shiftIntoRightBends(right, kReach, kMaxShift);
+    ASSERT_EQ(shifted.size(), right.size());
+    for (size_t i = 0; i < right.size(); ++i) {
+        const float moved = glm::length(shifted[i] - right[i]);
+        EXPECT_LE(moved, kMaxShift + 1e-4f) << "point " << i;
+        // Well before and after the bend the lane stays where it is.
+        if (right[i].z < 85 || right[i].x > 30) {
+            EXPECT_FLOAT_EQ(moved, 0) << "point " << i;
+        }
+    }
+    // In the middle of the arc the lane moves towards the bend's centre.
+    const size_t middle = 21 + 4;  // 50 degrees round
+    EXPECT_NEAR(glm::length(shifted[middle] - centre), 15 - kMaxShift, 0.05f);
+    EXPECT_EQ(shiftIntoRightBends(left, kReach, kMaxShift), left);
+}
+
 TEST(AutopilotPath, FarOffThePathItCreepsBackInsteadOfCircling) {
     PathFollower path({{0, 0, 0}, {0, 0, 300}}, DriveLimits{});
     const DriveCommand cmd = path.update({-20, 0, 50}, {0, 0, 1}, 10);
