@@ -219,16 +219,6 @@ float distanceToPiece(Vec3 p, const LanePiece& piece) {
     return planar(p, piece.a + d * t);
 }
 
-// Where the segments a-b and c-d cross, as fractions along each.
-bool crossing(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t, float& u) {
-    const float rx = b.x - a.x, rz = b.z - a.z, sx = d.x - c.x, sz = d.z - c.z;
-    const float den = rx * sz - rz * sx;
-    if (std::abs(den) < 1e-6f) return false;
-    t = ((c.x - a.x) * sz - (c.z - a.z) * sx) / den;
-    u = ((c.x - a.x) * rz - (c.z - a.z) * rx) / den;
-    return t >= 0 && t <= 1 && u >= 0 && u <= 1;
-}
-
 class PieceGrid {
 public:
     static constexpr float kMaxPiece = 3;  // metres: longer segments are cut up
@@ -365,7 +355,7 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
             bus.near((a + b) * 0.5f, length / 2, [&](const LanePiece& lane) {
                 const float angle = std::abs(headingDelta(lane.heading, heading));
                 float t = 0, u = 0;
-                if (!meets(lane) || angle < kMinCrossingAngle || angle > 180 - kMinCrossingAngle || !crossing(a, b, lane.a, lane.b, t, u))
+                if (!meets(lane) || angle < kMinCrossingAngle || angle > 180 - kMinCrossingAngle || !segmentsCross(a, b, lane.a, lane.b, t, u))
                     return;
                 const Vec3 at = a + (b - a) * t;
                 // A turn-round leaves and joins the loop's own lanes at its ends.

@@ -40,7 +40,7 @@ constexpr float kTrafficPointStep = 0.5f;   // metres between the recorded point
 constexpr float kClearanceMargin = 0.25f;   // metres kept beyond the checked clearances
 constexpr float kWideningEase = 0.3f;       // metres sideways per metre along the lane
 constexpr float kOuterEdgeShift = 0.75f;    // metres beyond the corner widening (a car still clears the kerb)
-constexpr float kCornerExitReach = 15;      // metres past a corner where a long bus's rear still cuts it
+constexpr float kCornerExitReach = 30;      // metres past a corner where a long bus's rear still cuts it
 constexpr float kQueueReach = 300;          // metres: the whole car pool queued nose to tail
 // Metres: a traffic car's reach back to the pool and a spawner's reach, with a margin.
 constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzaklik + 40;
@@ -339,9 +339,9 @@ private:
                             if (p.edge >= q.edge || connected(p.edge, q.edge)) continue;
                             const float angle = std::abs(headingDelta(p.heading, q.heading));
                             if (angle < kCrossingAngle || angle > 180 - kCrossingAngle) continue;
-                            Vec3 hit;
                             float tp = 0, tq = 0;
-                            if (!intersect(p.a, p.b, q.a, q.b, hit, tp, tq)) continue;
+                            if (!segmentsCross(p.a, p.b, q.a, q.b, tp, tq)) continue;
+                            const Vec3 hit = p.a + (p.b - p.a) * tp;
                             if (!found.insert({p.edge, q.edge}).second) continue;
                             out.push_back({hit, {p.edge, q.edge}, {p.along + tp * planar(p.a, p.b), q.along + tq * planar(q.a, q.b)}});
                         }
@@ -355,16 +355,6 @@ private:
         return x.from == y.from || x.from == y.to || x.to == y.from || x.to == y.to;
     }
 
-    static bool intersect(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3& hit, float& t, float& u) {
-        const float rx = b.x - a.x, rz = b.z - a.z, sx = d.x - c.x, sz = d.z - c.z;
-        const float den = rx * sz - rz * sx;
-        if (std::abs(den) < 1e-6f) return false;
-        t = ((c.x - a.x) * sz - (c.z - a.z) * sx) / den;
-        u = ((c.x - a.x) * rz - (c.z - a.z) * rx) / den;
-        if (t < 0 || t >= 1 || u < 0 || u >= 1) return false;
-        hit = a + (b - a) * t;
-        return true;
-    }
 
     struct Approach {
         Vec3 lane;      // lane centre at the box
@@ -759,6 +749,15 @@ private:
 };
 
 }  // namespace
+
+bool segmentsCross(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t, float& u) {
+    const float rx = b.x - a.x, rz = b.z - a.z, sx = d.x - c.x, sz = d.z - c.z;
+    const float den = rx * sz - rz * sx;
+    if (std::abs(den) < 1e-6f) return false;
+    t = ((c.x - a.x) * sz - (c.z - a.z) * sx) / den;
+    u = ((c.x - a.x) * rz - (c.z - a.z) * rx) / den;
+    return t >= 0 && t < 1 && u >= 0 && u < 1;
+}
 
 CityLayout generateCity(std::span<const RouteInput> routes, std::span<const std::vector<int>> routeGroups) {
     CityLayout city;

@@ -79,6 +79,10 @@ inline constexpr float kTurnRoundJunctionClearance = 30;  // metres from a loop'
 inline constexpr float kTurnRoundRedBoxClearance = 25;    // metres from a loop's turn-round to a red-light box
 inline constexpr float kCrossingStopClearance = 20;       // metres from a loop crossing a bus lane to any stop trigger
 
+// Where the ground segments a-b and c-d cross (y ignored), as fractions t along
+// a-b and u along c-d, each in [0, 1).
+bool segmentsCross(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t, float& u);
+
 // The city of the eleven routes.
 const CityLayout& cityLayout();
 // A city for any set of routes (tests use small ones).
