@@ -612,6 +612,10 @@ void BulletWorld::solidRayTest(const btVector3& from, const btVector3& to, const
     const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
     auto test = [&](const btCollisionObject& object) {
         if (&object == &self || !object.hasContactResponse()) return;
+        // Bullet's cast is costly and counts a ray passing within a centimetre of a
+        // box as a hit: a static box the ray clears by the broadphase margin is skipped.
+        const auto* p = static_cast<const Proxy*>(object.getUserPointer());
+        if (p && p->kind == Proxy::Kind::Standalone && !segmentMeetsBox(p->box, from, to, kBroadphaseMargin)) return;
         btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object), object.getCollisionShape(),
                                         object.getWorldTransform(), nearest);
     };

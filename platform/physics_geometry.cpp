@@ -4,14 +4,21 @@
 
 namespace cb {
 
-bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar& fraction,
-                  btVector3& normal) {
+namespace {
+
+// Where the segment from->to runs inside the box: the fractions it enters and
+// leaves at, and the axis and side of the face entered (axis -1 when it starts
+// inside). False when it misses the box.
+struct Clip {
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+};
+
+bool clipToBox(const OrientedBox& box, const btVector3& from, const btVector3& to, Clip& clip) {
     const btTransform toLocal = box.frame.inverse();
     const btVector3 o = toLocal * from;
     const btVector3 d = toLocal.getBasis() * (to - from);
-    btScalar enter = 0, leave = 1;
-    int enterAxis = -1;
-    btScalar enterSign = 0;
     for (int axis = 0; axis < 3; ++axis) {
         const btScalar h = box.halfExtents[axis];
         if (std::abs(d[axis]) < btScalar(1e-9)) {
@@ -25,20 +32,34 @@ bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3
             std::swap(t0, t1);
             sign = 1;
         }
-        if (t0 > enter) {
-            enter = t0;
-            enterAxis = axis;
-            enterSign = sign;
+        if (t0 > clip.enter) {
+            clip.enter = t0;
+            clip.axis = axis;
+            clip.sign = sign;
         }
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
+        clip.leave = std::min(clip.leave, t1);
+        if (clip.enter > clip.leave) return false;
     }
-    if (enterAxis < 0) return false;  // the segment starts inside
-    fraction = enter;
+    return true;
+}
+
+}  // namespace
+
+bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar& fraction,
+                  btVector3& normal) {
+    Clip clip;
+    if (!clipToBox(box, from, to, clip) || clip.axis < 0) return false;  // missed, or starts inside
+    fraction = clip.enter;
     btVector3 local(0, 0, 0);
-    local[enterAxis] = enterSign;
+    local[clip.axis] = clip.sign;
     normal = box.frame.getBasis() * local;
     return true;
+}
+
+bool segmentMeetsBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar pad) {
+    Clip clip;
+    const OrientedBox grown{box.frame, box.halfExtents + btVector3(pad, pad, pad)};
+    return clipToBox(grown, from, to, clip);
 }
 
 // Separating axis test over the 15 axes of two oriented boxes.

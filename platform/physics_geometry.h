@@ -18,6 +18,10 @@ struct OrientedBox {
 bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar& fraction,
                   btVector3& normal);
 
+// True when some part of the segment lies in the box grown by `pad` metres on
+// every side (a segment starting inside counts).
+bool segmentMeetsBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar pad = 0);
+
 // True when the boxes overlap with some depth (touching faces do not count).
 bool boxesOverlap(const OrientedBox& a, const OrientedBox& b);
 

@@ -62,5 +62,31 @@ TEST(PhysicsGeometry, RayEntersBoxThroughTheNearFace) {
     }
 }
 
+TEST(PhysicsGeometry, SegmentMeetsBoxGrownByAPad) {
+    struct Case {
+        const char* what;
+        OrientedBox box;
+        btVector3 from, to;
+        float pad;
+        bool meets;
+    };
+    const OrientedBox box = unitBox({0, 0, 5});
+    const Case cases[] = {
+        {"through", box, {0, 0, 0}, {0, 0, 10}, 0, true},
+        {"starting inside", box, {0, 0, 5}, {0, 0, 10}, 0, true},
+        {"wholly inside", box, {0, 0, 4.9f}, {0, 0, 5.1f}, 0, true},
+        {"short of it", box, {0, 0, 0}, {0, 0, 4.4f}, 0, false},
+        {"short of it, within the pad", box, {0, 0, 0}, {0, 0, 4.46f}, 0.05f, true},
+        {"passing 3 cm over, pad 5 cm", box, {0, 0.53f, 0}, {0, 0.53f, 10}, 0.05f, true},
+        {"passing 8 cm over, pad 5 cm", box, {0, 0.58f, 0}, {0, 0.58f, 10}, 0.05f, false},
+        {"down by a turned box's corner", unitBox({0, 0, 5}, {0, 1, 0}, 45), {0.7f, 2, 5}, {0.7f, -2, 5}, 0, true},
+        {"down past a turned box's corner", unitBox({0, 0, 5}, {0, 1, 0}, 45), {0.72f, 2, 5}, {0.72f, -2, 5}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(segmentMeetsBox(c.box, c.from, c.to, c.pad), c.meets);
+    }
+}
+
 }  // namespace
 }  // namespace cb
