@@ -58,6 +58,9 @@ constexpr float kForceAfter = 45;          // game seconds without progress befo
 constexpr float kBoardingTimeout = 16;     // a walking passenger is removed after 15 s
 constexpr float kMinDoorTime = 2.5f;       // alighting is scheduled 1 s after the stop is armed
 constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
+constexpr float kCrossingPatience = 15;    // game seconds waiting for a gap in crossing traffic before taking a short one
+constexpr float kYieldAfter = 4;           // game seconds held by a car that waits for the bus before backing off
+constexpr int kYieldsPerLeg = 3;
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
 constexpr float kStopLineGap = 2.5f;      // metres from the bus's nose to a red-light box's near edge when stopped
@@ -204,32 +207,45 @@ const Collider* sensorHit(const AracHareket& car) {
     return nullptr;
 }
 
-// What a standing car waits for, following a queue to its head: the words for
-// the log line about pushing on.
-std::string whatHolds(const AracHareket& first) {
-    const AracHareket* car = &first;
-    std::vector<const AracHareket*> queue;
+// The car at the head of the queue a standing car waits in (the car itself when
+// it waits for something else than a car), with the queue's length; null when
+// the cars wait for each other in a ring.
+const AracHareket* queueHead(const AracHareket& first, size_t& length) {
+    std::vector<const AracHareket*> queue{&first};
     while (true) {
-        queue.push_back(car);
-        const Collider* seen = sensorHit(*car);
-        const std::string tag = seen ? seen->gameObject().tag() : "";
-        const AracHareket* next = tag == "Arac" ? seen->gameObject().getComponent<AracHareket>() : nullptr;
-        if (!next) {
-            const Vec3 at = car->gameObject().position();
-            const std::string what = !seen                                   ? "nothing"
-                                     : tag == "Player" || tag == "PlayerArka" ? "the bus"
-                                     : tag == "Kirmizi"                       ? "a red light"
-                                                                              : "something untagged";
-            return (queue.size() > 1 ? "a queue of " + std::to_string(queue.size()) + " cars whose first" : "a car") +
-                   " waits for " + what + " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z));
-        }
-        if (std::find(queue.begin(), queue.end(), next) != queue.end()) {
-            const Vec3 at = next->gameObject().position();
-            return "cars waiting for each other in a ring at x " + numberText(std::round(at.x)) + ", z " +
-                   numberText(std::round(at.z));
-        }
-        car = next;
+        const Collider* seen = sensorHit(*queue.back());
+        const AracHareket* next = seen && seen->gameObject().compareTag("Arac")
+                                      ? seen->gameObject().getComponent<AracHareket>()
+                                      : nullptr;
+        length = queue.size();
+        if (!next) return queue.back();
+        if (std::find(queue.begin(), queue.end(), next) != queue.end()) return nullptr;
+        queue.push_back(next);
     }
+}
+
+bool waitsForTheBus(const AracHareket& car) {
+    const Collider* seen = sensorHit(car);
+    return seen && (seen->gameObject().compareTag("Player") || seen->gameObject().compareTag("PlayerArka"));
+}
+
+// What a standing car waits for, following its queue: the words for the log
+// line about pushing on.
+std::string whatHolds(const AracHareket& car) {
+    size_t length = 0;
+    const AracHareket* head = queueHead(car, length);
+    auto at = [](const AracHareket& c) {
+        const Vec3 p = c.gameObject().position();
+        return " at x " + numberText(std::round(p.x)) + ", z " + numberText(std::round(p.z));
+    };
+    if (!head) return "cars waiting for each other in a ring" + at(car);
+    const Collider* seen = sensorHit(*head);
+    const std::string what = !seen                                    ? "nothing"
+                             : waitsForTheBus(*head)                  ? "the bus"
+                             : seen->gameObject().compareTag("Kirmizi") ? "a red light"
+                                                                        : "something untagged";
+    return (length > 1 ? "a queue of " + std::to_string(length) + " cars whose first" : "a car") + " waits for " +
+           what + at(*head);
 }
 
 class Autopilot {
@@ -267,6 +283,8 @@ private:
     bool standing(const AracHareket& car, const CarWatch& w) const;
     void pedals(float speed, float target, bool hold);
     void reverse(SimpleCarController& bus, const DriveCommand& cmd);
+    void startReverse(float metres, bool fullLock);
+    bool heldByCarWaitingForUs() const;
     void setAxis(float v) { engine_.input().setAxis("Horizontal", v); }
     bool atStopDone(SimpleCarController& bus, Leg& leg);
     void progress(SimpleCarController& bus, bool final);
@@ -321,9 +339,14 @@ private:
     std::unordered_map<const TrafficLightController*, LightWatch> lights_;
     float blockedSince_ = -1;        // game time since standing traffic holds the bus
     Ref<AracHareket> blockedBy_;     // the first standing car that holds it this step
+    float crossingSince_ = -1;       // game time since moving traffic's way ahead holds the bus
+    float crossingAt_ = 0;           // metres along the leg where that began
     float ignoreStandingUntil_ = -1;
     float forceUntil_ = -1;          // game time until which no traffic holds the bus
     Vec3 reverseFrom_;               // where the bus began backing away from an obstacle
+    float reverseMetres_ = 0;
+    bool reverseLock_ = false;       // on full lock away from the lane, or straight back
+    int yields_ = 0;                 // times this leg the bus backed off for a car waiting for it
     size_t leg_ = 0;
     enum class LegState { driving, reversing, stopping, doorsOpening, waiting, doorsClosing };
     LegState legState_ = LegState::driving;
@@ -537,6 +560,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     const Vec3 busForward = SimpleCarController::player->forward();
     float limit = 1e9f;
     bool blockedByStanding = false;
+    bool heldByMoving = false;  // by where a moving car will be, not where it is
     // Stop short of where a car meets our path: close behind a car in our lane,
     // further back from a crossing one, whose sensor would otherwise see the bus
     // and hold it there for ever.
@@ -590,17 +614,27 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         if (inFront < -busHalfLength_ && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
         const float speed = glm::length(w.velocity);
         const Vec3 heading = speed > 1 ? w.velocity / speed : g.forward();
-        const Vec3 step = heading * (car->aracHizi * 0.5f);  // metres per half second
+        // A car that creeps stop and go in a queue is not about to cross at full speed.
+        const Vec3 step = heading * (std::clamp(speed, 2.0f, car->aracHizi) * 0.5f);  // metres per half second
         // Oncoming traffic keeps to its own lane: where that lane bends, a straight
         // guess would put it across ours.
-        const bool oncoming = glm::dot(heading, path.directionAt(path.progress() + noseAhead_)) < -0.8f;
+        const bool oncoming = glm::dot(heading, path.directionAt(path.progress() + noseAhead_)) < -0.7f;
+        // After a long wait at a busy crossing the bus takes a shorter gap: a car
+        // that far off stops for it by its own sensor once the bus is across its way.
+        const int steps = oncoming ? 0 : now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? 2 : 6;
         Vec3 future = p;
-        for (int i = 0; i <= (oncoming ? 0 : 6); ++i, future += step)
+        for (int i = 0; i <= steps; ++i, future += step)
             if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2, kMovingClearance);
                 s >= 0) {
                 brakeFor(s, g.forward());
+                heldByMoving = heldByMoving || i > 0;
                 break;
             }
+    }
+    if (!heldByMoving || path.progress() > crossingAt_ + 2) crossingSince_ = -1;
+    if (heldByMoving && crossingSince_ < 0) {
+        crossingSince_ = now;
+        crossingAt_ = path.progress();
     }
     // Traffic that never moves (a jam that waits for the bus, a car facing us in
     // our lane) would hold the bus for ever: after a while the bus goes on, as an
@@ -654,6 +688,12 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
             if (signalOffAt_ >= 0 && leg.path.progress() > float(signalOffAt_)) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
                 signalOffAt_ = -1;
+            }
+            if (speed < 0.3f && heldByCarWaitingForUs()) {
+                startReverse(4, false);  // out of its sensor's reach: it goes, and so can the bus
+                ++yields_;
+                blockedSince_ = -1;
+                break;
             }
             setAxis(cmd.steer);
             const bool arrived = cmd.distanceToEnd < 1.0f - rearAxle_;  // the bus's middle at the stop
@@ -709,6 +749,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                 signalOffAt_ = 30;
                 legState_ = LegState::driving;
                 ++leg_;
+                yields_ = 0;
                 lastProgress_ = -1;
                 lastProgressTime_ = now;
             } else if (Button* door = bus.KapiButton.get()) {
@@ -727,25 +768,49 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                    " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z)) + ", " +
                    numberText(std::round(leg.path.distanceTo(at))) + " m from its lane";
     } else if (now - lastProgressTime_ > kReverseAfter && speed < 0.3f && std::fabs(cmd.crossTrackError) > 4) {
-        // Pushed off its lane against something solid: back away from it.
-        if (Button* gear = buttonFor(scene, "vitesdegis")) gear->click();
-        legState_ = LegState::reversing;
-        stateSince_ = now;
-        reverseFrom_ = body.position();
+        startReverse(8, true);  // pushed off its lane against something solid: back away from it
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
         note("no progress for " + numberText(kForceAfter) + " s: pushing on through all traffic");
         forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
 }
 
-// Backs up a few metres on full lock away from the lane, so the nose swings
-// round towards it, then stops and shifts back into drive.
+void Autopilot::startReverse(float metres, bool fullLock) {
+    if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis")) gear->click();
+    legState_ = LegState::reversing;
+    stateSince_ = engine_.clock().time;
+    reverseFrom_ = SimpleCarController::player->position();
+    reverseMetres_ = metres;
+    reverseLock_ = fullLock;
+}
+
+// A standing car in the way (or the queue it stands in) whose sensor sees the bus
+// waits for the bus, as the bus waits for it; backing off a little breaks that,
+// when nothing is close behind.
+bool Autopilot::heldByCarWaitingForUs() const {
+    const AracHareket* car = blockedBy_.get();
+    if (!car || blockedSince_ < 0 || engine_.clock().time - blockedSince_ < kYieldAfter || yields_ >= kYieldsPerLeg)
+        return false;
+    size_t length = 0;
+    const AracHareket* head = queueHead(*car, length);
+    if (!head || !waitsForTheBus(*head)) return false;
+    const GameObject& bus = *SimpleCarController::player;
+    const Footprint behind{bus.position() - bus.forward() * (busHalfLength_ + 8), bus.forward(), 8, busHalfWidth_ + 1};
+    for (const Ref<AracHareket>& ref : cars_)
+        if (const AracHareket* other = ref.get(); other && other->isActiveAndEnabled() &&
+                                                  footprintGap(behind, carFootprint(*other)) < 1)
+            return false;
+    return true;
+}
+
+// Backs up a few metres, on full lock away from the lane (so the nose swings
+// round towards it) or straight, then stops and shifts back into drive.
 void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
-    constexpr float kReverseMetres = 8, kReverseSeconds = 6, kReverseSpeed = 3;  // m, s, m/s
+    constexpr float kReverseSeconds = 6, kReverseSpeed = 3;  // s, m/s
     const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
-    const bool done = flatDistance(bus.gameObject().position(), reverseFrom_) > kReverseMetres ||
+    const bool done = flatDistance(bus.gameObject().position(), reverseFrom_) > reverseMetres_ ||
                       engine_.clock().time - stateSince_ > kReverseSeconds;
-    setAxis(cmd.crossTrackError > 0 ? 1.0f : -1.0f);
+    setAxis(reverseLock_ ? (cmd.crossTrackError > 0 ? 1.0f : -1.0f) : 0.0f);
     pedals(speed, done ? 0 : kReverseSpeed, done);
     if (!done || speed > 0.2f) return;
     if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis"); gear && !bus.vitesgecis) gear->click();
