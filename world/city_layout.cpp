@@ -492,10 +492,11 @@ private:
     }
 
     // Cars turn round from the forward lane to the backward one (and back at the
-    // loop's start) across a few metres of road: not by a stop, not in a junction
-    // nor where the bus waits for its light, not across another bus lane and not
-    // where another loop turns round.
+    // loop's start) across a few metres of road: on a straight, not by a stop, not
+    // in a junction nor where the bus waits for its light, not across another bus
+    // lane and not where another loop turns round.
     bool turnRoundClear(Vec3 forward, Vec3 backward) const {
+        if (planar(forward, backward) > kLaneWidth + 0.01f) return false;  // on or just past a corner
         for (Vec3 p : {forward, backward}) {
             if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
             for (const Junction& j : city_.junctions)
