@@ -251,6 +251,7 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);
     standaloneIndex_[&c] = s.get();
     if (owner) riders_.push_back(s.get());
+    s->index = standalones_.size();
     standalones_.push_back(std::move(s));
 }
 
@@ -263,7 +264,12 @@ void BulletWorld::dropStandalone(Collider& c) {
     if (!s->proxy.body) c.gameObject().removeTransformWatch();
     standaloneIndex_.erase(it);
     std::erase(riders_, s);
-    std::erase_if(standalones_, [&](const std::unique_ptr<Standalone>& p) { return p.get() == s; });
+    const size_t index = s->index;
+    if (index + 1 != standalones_.size()) {
+        standalones_[index] = std::move(standalones_.back());  // s goes here
+        standalones_[index]->index = index;
+    }
+    standalones_.pop_back();
 }
 
 // Applies the collider's current box and pose; cheap when nothing changed.

@@ -106,6 +106,7 @@ public:
         Vec3 center{0, 0, 0};
         bool trigger = false;
         RayGrid::Slot raySlot = RayGrid::kNoSlot;
+        size_t index = 0;  // in standalones_
     };
 
     struct Body {
@@ -214,6 +215,7 @@ private:
     // In registration order, so that a run repeats exactly.
     std::vector<std::unique_ptr<Body>> bodies_;
     std::unordered_map<const Rigidbody*, Body*> bodyIndex_;
+    // Red-light boxes come and go all the time: one leaving swaps the last in.
     std::vector<std::unique_ptr<Standalone>> standalones_;
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
