@@ -560,7 +560,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     const Vec3 busForward = SimpleCarController::player->forward();
     float limit = 1e9f;
     bool blockedByStanding = false;
-    bool heldByMoving = false;  // by where a moving car will be, not where it is
+    bool heldByMoving = false;
     // Stop short of where a car meets our path: close behind a car in our lane,
     // further back from a crossing one, whose sensor would otherwise see the bus
     // and hold it there for ever.
@@ -627,7 +627,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
             if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2, kMovingClearance);
                 s >= 0) {
                 brakeFor(s, g.forward());
-                heldByMoving = heldByMoving || i > 0;
+                heldByMoving = true;
                 break;
             }
     }

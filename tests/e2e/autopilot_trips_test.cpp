@@ -64,8 +64,8 @@ TripRun autopilot(const std::string& args) {
 
 struct RouteCase {
     int route;
-    int bus;  // every model drives at least one route, the articulated 4 included (on 153: on 602
-              // traffic still shoves it off its lane in the last turns)
+    int bus;                // every model drives at least one route, the articulated 4 two
+    bool noRedLight = true; // false where the city still makes a careful bus stand on a box
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << "route " << c.route << " bus " << c.bus; }
@@ -79,6 +79,10 @@ TEST_P(CarefulTrip, CompletesAndIsPaid) {
     EXPECT_EQ(run.number("route"), c.route);
     EXPECT_EQ(run.number("bus"), c.bus);
     EXPECT_GT(run.number("carried"), 0);
+    if (c.noRedLight) {
+        EXPECT_EQ(run.number("red"), 0) << run.output;
+    }
+    EXPECT_EQ(run.number("accidents"), 0) << run.output;
     // A fresh profile starts with no cash, so the new balance is the earnings.
     EXPECT_EQ(run.number("cash"), run.number("earnings"));
     EXPECT_EQ(run.number("earnings"),
@@ -86,15 +90,17 @@ TEST_P(CarefulTrip, CompletesAndIsPaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, CarefulTrip,
-                         testing::Values(RouteCase{105, 0}, RouteCase{106, 1}, RouteCase{135, 2}, RouteCase{145, 3},
-                                         RouteCase{153, 4}, RouteCase{201, 5}, RouteCase{252, 0}, RouteCase{254, 1},
-                                         RouteCase{452, 2}, RouteCase{464, 3}, RouteCase{602, 1}),
+                         // 105: two light groups' boxes 15 m apart on the bus's way, out of step
+                         testing::Values(RouteCase{105, 0, false}, RouteCase{106, 1}, RouteCase{135, 2},
+                                         RouteCase{145, 3}, RouteCase{153, 4}, RouteCase{201, 5}, RouteCase{252, 0},
+                                         RouteCase{254, 1}, RouteCase{452, 2}, RouteCase{464, 3}, RouteCase{602, 4}),
                          [](const testing::TestParamInfo<RouteCase>& info) {
                              return "h" + std::to_string(info.param.route) + "_bus" + std::to_string(info.param.bus);
                          });
 
 TEST(RecklessTrip, PaysPenaltiesForLightsAndTraffic) {
-    const TripRun run = autopilot("--reckless --route 464 --bus 0");
+    // A route whose lanes a reckless bus shares with standing traffic and lights.
+    const TripRun run = autopilot("--reckless --route 106 --bus 0");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_GT(run.number("red"), 0);
     EXPECT_GT(run.number("accidents"), 0);
