@@ -524,7 +524,8 @@ void BulletWorld::transformChanged(GameObject& object) {
     // would pile up: keep each object once.
     if (movedStatics_.size() > 2 * standaloneIndex_.size() + 64) {
         auto byId = [](const Ref<GameObject>& r) { return std::pair(r.id().index, r.id().generation); };
-        std::sort(movedStatics_.begin(), movedStatics_.end(), [&](const auto& a, const auto& b) { return byId(a) < byId(b); });
+        std::sort(movedStatics_.begin(), movedStatics_.end(),
+                  [&](const auto& a, const auto& b) { return byId(a) < byId(b); });
         movedStatics_.erase(std::unique(movedStatics_.begin(), movedStatics_.end()), movedStatics_.end());
     }
 }

@@ -9,16 +9,20 @@ namespace {
 
 constexpr float kCell = 16;         // metres, side of a grid cell
 constexpr int kMaxCellsFiled = 64;  // wider objects go on the list every query sees
+constexpr float kFar = 1e6f;        // metres from the origin beyond which nothing is filed by cell
 
 int cellIndex(float metres) { return int(std::floor(metres / kCell)); }
 
 }  // namespace
 
 RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& high) {
-    Cells c{cellIndex(low.x()), cellIndex(low.z()), cellIndex(high.x()), cellIndex(high.z())};
+    const Cells wide{0, 0, -1, -1, true};
+    // A box far out or not finite (a body flung away) has no cells worth counting.
+    for (const btScalar v : {low.x(), low.z(), high.x(), high.z()})
+        if (!(std::abs(v) < kFar)) return wide;
+    const Cells c{cellIndex(low.x()), cellIndex(low.z()), cellIndex(high.x()), cellIndex(high.z())};
     const int64_t count = int64_t(c.x1 - c.x0 + 1) * (c.z1 - c.z0 + 1);
-    if (!std::isfinite(low.x() + low.z() + high.x() + high.z()) || count > kMaxCellsFiled) return Cells{0, 0, -1, -1, true};
-    return c;
+    return count > kMaxCellsFiled ? wide : c;
 }
 
 void RayGrid::place(const btCollisionObject& object, Slot& slot) {

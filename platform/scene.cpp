@@ -170,7 +170,8 @@ void Scene::onComponentEnabled(Component& component, bool enabled) {
 
 // The first entry of a hook list that joined at or after `order`.
 std::vector<Component*>::iterator Scene::hookPlace(std::vector<Component*>& list, uint64_t order) {
-    return std::lower_bound(list.begin(), list.end(), order, [](const Component* x, uint64_t o) { return x->order_ < o; });
+    return std::lower_bound(list.begin(), list.end(), order,
+                            [](const Component* x, uint64_t o) { return x->order_ < o; });
 }
 
 void Scene::joinHookLists(Component& c) {
