@@ -63,6 +63,7 @@ constexpr float kYieldAfter = 4;           // game seconds held by a car that wa
 constexpr int kYieldsPerLeg = 3;
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
+constexpr float kOncomingClearance = 2.3f; // ...and for an oncoming car's body where it is: its own lane is beside ours
 constexpr float kStopLineGap = 2.5f;      // metres from the bus's nose to a red-light box's near edge when stopped
 constexpr float kBoxMargin = 1;            // metres kept clear of a red-light box's edges
 constexpr float kFirmBrake = 3.5f;         // m/s^2: harder than this and the bus goes on through a changing light
@@ -108,12 +109,12 @@ int menuRouteEntry(int number) {
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
 
 // Metres along the path (from the bus on, up to 90 m) to the point nearest
-// `target`, or -1 when the path does not pass within 5 m of it.
-float alongPath(const PathFollower& path, Vec3 target) {
+// `target`, or -1 when the path does not pass within `within` metres of it.
+float alongPath(const PathFollower& path, Vec3 target, float within) {
     float best = 1e9f, along = -1;
     for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2)
         if (const float d = flatDistance(path.pointAt(s), target); d < best) best = d, along = s;
-    if (best > 5) return -1;
+    if (best > within) return -1;
     // To a quarter metre: a stop line must not jump as the bus creeps up to it.
     for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f)
         if (const float d = flatDistance(path.pointAt(s), target); d < best) best = d, along = s;
@@ -494,7 +495,7 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
         const GameObject* box = red.box.get();
         const TrafficLightController* group = red.group.get();
         if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
-        const float along = alongPath(path, box->position());
+        const float along = alongPath(path, box->position(), 5);
         if (along < 0) continue;
         const float reach = boxReach(*box);
         // Metres from the nose to the stop line, and room beyond it a hard stop may use.
@@ -587,6 +588,11 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         return -1.0f;
     };
     const Footprint bus = footprintOf(*SimpleCarController::player, busHalfLength_, busHalfWidth_);
+    // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
+    auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
+        const float along = alongPath(path, carPos, 2 * kLaneWidth);
+        return along >= 0 && glm::dot(heading, path.directionAt(along)) < -0.7f;
+    };
     for (const Ref<AracHareket>& ref : cars_) {
         AracHareket* car = ref.get();
         if (!car || !car->isActiveAndEnabled()) continue;
@@ -618,13 +624,14 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const Vec3 step = heading * (std::clamp(speed, 2.0f, car->aracHizi) * 0.5f);  // metres per half second
         // Oncoming traffic keeps to its own lane: where that lane bends, a straight
         // guess would put it across ours.
-        const bool oncoming = glm::dot(heading, path.directionAt(path.progress() + noseAhead_)) < -0.7f;
+        const bool oncoming = oncomingBeside(p, heading);
         // After a long wait at a busy crossing the bus takes a shorter gap: a car
         // that far off stops for it by its own sensor once the bus is across its way.
         const int steps = oncoming ? 0 : now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? 2 : 6;
         Vec3 future = p;
         for (int i = 0; i <= steps; ++i, future += step)
-            if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2, kMovingClearance);
+            if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2,
+                                       oncoming ? kOncomingClearance : kMovingClearance);
                 s >= 0) {
                 brakeFor(s, g.forward());
                 heldByMoving = true;
