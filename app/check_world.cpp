@@ -381,6 +381,30 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
     }
 }
 
+// A bus waiting at one red-light box must not stand on another: boxes a bus drives
+// through lie a bus length and some room apart along its lane.
+void checkRedBoxSpacing(const CityLayout& city, WorldCheckReport& report) {
+    for (const RouteData& route : routeCatalogue()) {
+        const LanePath path = city.roads.routePath(route.catalogueIndex);
+        std::vector<std::pair<float, Vec3>> onLane;  // metres along the lane, box centre
+        for (const LightGroupSpec& group : city.lightGroups)
+            for (const RedLightBox& box : group.boxes) {
+                const Vec3 centre(box.center.x, 0, box.center.z);
+                float walked = 0, best = kLaneWidth / 2, at = -1;
+                for (size_t i = 0; i < path.size(); ++i) {
+                    if (i > 0) walked += planar(path[i].position, path[i - 1].position);
+                    if (const float d = planar(path[i].position, centre); d < best) best = d, at = walked;
+                }
+                if (at >= 0) onLane.push_back({at, centre});
+            }
+        std::sort(onLane.begin(), onLane.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t i = 1; i < onLane.size(); ++i)
+            if (onLane[i].first - onLane[i - 1].first < kRedBoxSpacing)
+                report.failures.push_back(std::string(route.name) + ": red-light boxes at " + where(onLane[i - 1].second) + " and " +
+                                          where(onLane[i].second) + " lie closer than a bus needs");
+    }
+}
+
 LaneGrid busLanes(const CityLayout& city) {
     LaneGrid lanes;
     for (size_t r = 0; r < city.roads.routeCount(); ++r)
@@ -430,6 +454,7 @@ WorldCheckReport checkWorld(const CityLayout& city) {
     checkBlocking(city, lanes, report);
     checkTraffic(city, report);
     checkTrafficClearance(city, report);
+    checkRedBoxSpacing(city, report);
     if (&city == &cityLayout()) checkDrivingSceneColliders(city, report);  // the scene is built from this layout only
     return report;
 }

@@ -376,6 +376,41 @@ private:
         return false;
     }
 
+    // Metres along a route's lane to the lane point nearest `p`; negative when the
+    // lane passes no nearer than half a lane.
+    static float alongLane(const LanePath& path, Vec3 p) {
+        float best = kLaneWidth / 2, at = -1, walked = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (i > 0) walked += planar(path[i].position, path[i - 1].position);
+            if (const float d = planar(path[i].position, p); d < best) best = d, at = walked;
+        }
+        return at;
+    }
+
+    // A bus waiting at one red-light box must not stand on another: where a bus
+    // lane passes two boxes this close (a turn inside a junction of several
+    // crossings), only the first one it meets stays. Returns false when the
+    // approach's box is the one to leave out; drops an already placed box that a
+    // bus would meet after it.
+    bool keepBox(const Approach& a, float reach, std::span<LightGroupSpec> pending) {
+        bool keep = true;
+        for (std::span<LightGroupSpec> groups : {std::span<LightGroupSpec>(city_.lightGroups), pending})
+            for (LightGroupSpec& g : groups)
+                std::erase_if(g.boxes, [&](const RedLightBox& box) {
+                    const Vec3 centre(box.center.x, 0, box.center.z);
+                    if (planar(centre, a.lane) >= reach) return false;
+                    for (size_t r = 0; r < roads().routeCount(); ++r) {
+                        const LanePath path = roads().routePath(int(r));
+                        const float here = alongLane(path, a.lane), there = alongLane(path, centre);
+                        if (here < 0 || there < 0 || std::abs(here - there) >= reach) continue;
+                        if (there <= here) keep = false;
+                        return there > here;
+                    }
+                    return false;
+                });
+        return keep;
+    }
+
     void placeJunctions() {
         const std::vector<Crossing> crossings = findCrossings();
         std::vector<int> cluster(crossings.size(), -1);
@@ -412,6 +447,8 @@ private:
             phase[1].startRed = false;
             const float reference = approaches.front().heading;
             for (const Approach& a : approaches) {
+                // A bus waiting at one box must not stand on the box of another light behind it.
+                if (!keepBox(a, kRedBoxSpacing, phase)) continue;
                 const float d = std::abs(headingDelta(reference, a.heading));
                 LightGroupSpec& lightGroup = phase[d < 45 || d > 135 ? 0 : 1];
                 lightGroup.boxes.push_back({a.lane + Vec3(0, 1.5f, 0), {kLaneWidth, 3, 2}, a.heading});

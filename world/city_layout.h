@@ -71,6 +71,7 @@ inline constexpr float kKerbHeight = 0.15f;     // metres
 inline constexpr float kKerbWidth = 0.3f;       // metres
 inline constexpr float kPavementWidth = 4.0f;   // metres beyond the kerb
 inline constexpr float kRedBoxStopClearance = 20;  // metres from a red-light box to any stop bay
+inline constexpr float kRedBoxSpacing = 28;        // metres between boxes on one lane: the 18 m bus and room
 // Traffic loops keep these distances (world check and generator share them).
 inline constexpr float kOncomingClearance = 3.0f;  // metres between lanes driven in opposite directions (a
                                                    // 1.9 m car and a 2.55 m bus pass with room to spare)

@@ -17,7 +17,7 @@ class AracOlustur;
 // The spawn window and period every spawner copies from the settings.
 inline constexpr float kTrafficMinimumUzaklik = 60;   // metres from a spawner to the bus
 inline constexpr float kTrafficMaximumUzaklik = 150;  // metres
-inline constexpr int kTrafficOlusturmaSuresi = 2;     // whole seconds
+inline constexpr int kTrafficOlusturmaSuresi = 1;     // whole seconds: cars spawn only on the oncoming lanes, so often
 
 // The one settings object of a scene, with `poolSize` inactive traffic cars of
 // several body types and colours in its pool (the same cars, in the same order,

@@ -98,6 +98,19 @@ TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
     EXPECT_TRUE(mentions("traffic loop 3 ", "meets traffic loop 2 head-on"));
 }
 
+// A bus stopped at the second box would stand on the first.
+TEST(CheckWorld, FindsRedLightBoxesTooCloseAlongABusLane) {
+    CityLayout broken = cityLayout();
+    const LanePath lane = broken.roads.routePath(0);
+    LightGroupSpec group;
+    for (size_t i : {size_t(400), size_t(404)})  // about 10 m apart
+        group.boxes.push_back({lane[i].position + Vec3(0, 1.5f, 0), {kLaneWidth, 3, 2}, lane[i].heading});
+    broken.lightGroups.push_back(group);
+    bool found = false;
+    for (const std::string& f : checkWorld(broken).failures) found = found || f.find("h105: red-light boxes") != std::string::npos;
+    EXPECT_TRUE(found);
+}
+
 TEST(CheckWorld, FindsASolidColliderOnABusLaneButNotATrigger) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());
     const Vec3 onLane = cityLayout().roads.routePath(3)[200].position;
