@@ -48,7 +48,11 @@ constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to 
 constexpr int kGroupCount = 10;
 
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
-float planar(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// City coordinates are a few kilometres: no overflow guard (std::hypot) is needed, and it is slow.
+float planar(Vec3 a, Vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 float halfWidthAt(const LaneSample& s) { return halfWidthOf(s.curvature); }
 
