@@ -35,6 +35,7 @@
 #include "profile/profile_keys.h"
 #include "traffic/algilama.h"
 #include "traffic/arac_hareket.h"
+#include "traffic/rota_olusturucu.h"
 #include "trip/bitis.h"
 #include "trip/oyun_kurulum.h"
 #include "trip/route_data.h"
@@ -191,6 +192,38 @@ float footprintGap(const Footprint& a, const Footprint& b) {
             }
     }
     return gap;
+}
+
+// Where a car will be every `stepMetres` of the next `steps` steps, and which way
+// it will face, starting where it is: it keeps to its lane, as a driver sees it
+// would, so its way bends with the road.
+std::vector<std::pair<Vec3, Vec3>> onItsWay(const AracHareket& car, float stepMetres, int steps) {
+    const GameObject& g = car.gameObject();
+    std::vector<std::pair<Vec3, Vec3>> way{{g.position(), g.forward()}};
+    const RotaOlusturucu* route = car.rotaScp.get();
+    if (!route || route->rotaObjeleri.empty()) return way;
+    const size_t count = route->rotaObjeleri.size();
+    size_t next = car.hedefNumarasi >= 0 && size_t(car.hedefNumarasi) < count ? size_t(car.hedefNumarasi) : 0;
+    Vec3 at = g.position(), facing = g.forward();
+    for (int i = 0; i < steps; ++i) {
+        float left = stepMetres;
+        for (size_t hops = 0; left > 0 && hops < count; ++hops) {
+            const GameObject* waypoint = route->rotaObjeleri[next].get();
+            if (!waypoint) return way;
+            const Vec3 d = waypoint->position() - at;
+            const float dist = glm::length(Vec3(d.x, 0, d.z));
+            if (dist > 1e-3f) facing = Vec3(d.x, 0, d.z) / dist;
+            if (dist > left) {
+                at += facing * left;
+                break;
+            }
+            at = waypoint->position();
+            left -= dist;
+            next = (next + 1) % count;
+        }
+        way.push_back({at, facing});
+    }
+    return way;
 }
 
 // A traffic car's outline, from its solid body.
@@ -621,19 +654,16 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const float speed = glm::length(w.velocity);
         const Vec3 heading = speed > 1 ? w.velocity / speed : g.forward();
         // A car that creeps stop and go in a queue is not about to cross at full speed.
-        const Vec3 step = heading * (std::clamp(speed, 2.0f, car->aracHizi) * 0.5f);  // metres per half second
-        // Oncoming traffic keeps to its own lane: where that lane bends, a straight
-        // guess would put it across ours.
+        const float stepMetres = std::clamp(speed, 2.0f, car->aracHizi) * 0.5f;  // per half second
         const bool oncoming = oncomingBeside(p, heading);
         // After a long wait at a busy crossing the bus takes a shorter gap: a car
         // that far off stops for it by its own sensor once the bus is across its way.
-        const int steps = oncoming ? 0 : now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? 2 : 6;
-        Vec3 future = p;
-        for (int i = 0; i <= steps; ++i, future += step)
-            if (const float s = onPath(future, g.forward(), path.progress() + noseAhead_ - 2,
+        const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? 2 : 6;
+        for (const auto& [future, along] : onItsWay(*car, stepMetres, steps))
+            if (const float s = onPath(future, along, path.progress() + noseAhead_ - 2,
                                        oncoming ? kOncomingClearance : kMovingClearance);
                 s >= 0) {
-                brakeFor(s, g.forward());
+                brakeFor(s, along);
                 heldByMoving = true;
                 break;
             }
