@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, CarefulTrip,
 
 TEST(RecklessTrip, PaysPenaltiesForLightsAndTraffic) {
     // A route whose lanes a reckless bus shares with standing traffic and lights.
-    const TripRun run = autopilot("--reckless --route 106 --bus 0");
+    const TripRun run = autopilot("--reckless --route 452 --bus 0");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_GT(run.number("red"), 0);
     EXPECT_GT(run.number("accidents"), 0);
