@@ -64,8 +64,7 @@ TripRun autopilot(const std::string& args) {
 
 struct RouteCase {
     int route;
-    int bus;                // every model drives at least one route, the articulated 4 two
-    bool noRedLight = true; // false where the city still makes a careful bus stand on a box
+    int bus;  // every model drives at least one route, the articulated 4 two
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << "route " << c.route << " bus " << c.bus; }
@@ -79,9 +78,7 @@ TEST_P(CarefulTrip, CompletesAndIsPaid) {
     EXPECT_EQ(run.number("route"), c.route);
     EXPECT_EQ(run.number("bus"), c.bus);
     EXPECT_GT(run.number("carried"), 0);
-    if (c.noRedLight) {
-        EXPECT_EQ(run.number("red"), 0) << run.output;
-    }
+    EXPECT_EQ(run.number("red"), 0) << run.output;
     EXPECT_EQ(run.number("accidents"), 0) << run.output;
     // A fresh profile starts with no cash, so the new balance is the earnings.
     EXPECT_EQ(run.number("cash"), run.number("earnings"));
@@ -90,8 +87,7 @@ TEST_P(CarefulTrip, CompletesAndIsPaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, CarefulTrip,
-                         // 105: two light groups' boxes 15 m apart on the bus's way, out of step
-                         testing::Values(RouteCase{105, 0, false}, RouteCase{106, 1}, RouteCase{135, 2},
+                         testing::Values(RouteCase{105, 0}, RouteCase{106, 1}, RouteCase{135, 2},
                                          RouteCase{145, 3}, RouteCase{153, 4}, RouteCase{201, 5}, RouteCase{252, 0},
                                          RouteCase{254, 1}, RouteCase{452, 2}, RouteCase{464, 3}, RouteCase{602, 4}),
                          [](const testing::TestParamInfo<RouteCase>& info) {
