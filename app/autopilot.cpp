@@ -807,7 +807,9 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     } else if (now - lastProgressTime_ > kReverseAfter && speed < 0.3f && std::fabs(cmd.crossTrackError) > 4) {
         startReverse(8, true);  // pushed off its lane against something solid: back away from it
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
-        note("no progress for " + numberText(kForceAfter) + " s: pushing on through all traffic");
+        const AracHareket* car = blockedBy_.get();
+        note("no progress for " + numberText(kForceAfter) + " s: pushing on through all traffic (held by " +
+             (car ? whatHolds(*car) : crossingSince_ >= 0 ? "moving cars on its way" : "nothing it can see") + ")");
         forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
 }
