@@ -808,8 +808,8 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         startReverse(8, true);  // pushed off its lane against something solid: back away from it
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
         const AracHareket* car = blockedBy_.get();
-        note("no progress for " + numberText(kForceAfter) + " s: pushing on through all traffic (held by " +
-             (car ? whatHolds(*car) : crossingSince_ >= 0 ? "moving cars on its way" : "nothing it can see") + ")");
+        note("no progress for " + numberText(kForceAfter) + " s, pushing on through all traffic: " +
+             (car ? whatHolds(*car) : crossingSince_ >= 0 ? "moving cars keep crossing its way" : "no car holds it"));
         forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
 }
