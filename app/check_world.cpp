@@ -336,6 +336,19 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
         auto fail = [&](const std::string& kind, const std::string& where) {
             if (found.insert(kind).second) report.failures.push_back(name + " " + kind + where);
         };
+        // A car placed on a bus lane may face the traffic coming up behind it, and
+        // one placed behind a bus follows it into corners it cannot see round:
+        // only a loop's first waypoint, where its cars join from the side, may be
+        // a spawner on a bus lane.
+        for (int index : city.trafficLoops[l].spawners) {
+            if (index <= 0 || size_t(index) >= w.size()) continue;
+            const Vec3 p = w[size_t(index)];
+            const float heading = headingOf(p, w[(size_t(index) + 1) % w.size()]);
+            bus.near(p, kLaneWidth / 2, [&](const LanePiece& lane) {
+                if (meets(lane) && std::abs(headingDelta(lane.heading, heading)) < kMinCrossingAngle && distanceToPiece(p, lane) < kLaneWidth / 2)
+                    fail("places cars on a bus lane at ", where(p));
+            });
+        }
         float walked = 0;
         for (size_t i = 0; i < w.size(); walked += planar(w[i], w[(i + 1) % w.size()]), ++i) {
             const Vec3 a = w[i], b = w[(i + 1) % w.size()];

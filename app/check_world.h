@@ -10,7 +10,8 @@
 // and runs on the road. No traffic loop drives against the lane of a bus whose
 // trip switches it on, nor against another loop, within a car's reach; none
 // turns round near a stop trigger, in a junction or across a bus lane, and none
-// crosses a bus lane by a stop. No bus lane passes two red-light boxes closer
+// crosses a bus lane by a stop or places cars on one (but where its cars join it
+// from the side). No bus lane passes two red-light boxes closer
 // than a bus and some room.
 #pragma once
 

@@ -62,7 +62,8 @@ TEST(CheckWorld, FindsBuildingsOnALaneAndOpenLoops) {
 }
 
 // Loops built on the first route's lane: one driving against the bus, one turning
-// round at the second stop, and a copy of the first running against it a metre away.
+// round at the second stop with a spawner on the bus lane, and a copy of the second
+// running against it a metre away.
 TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
     CityLayout broken = cityLayout();
     broken.trafficLoops.clear();
@@ -80,7 +81,7 @@ TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
         for (const LanePoint& p : points) loop.waypoints.push_back(p.position + groundLeft(p.heading) * shift);
         for (auto p = points.rbegin(); p != points.rend(); ++p)
             loop.waypoints.push_back(p->position + groundLeft(p->heading) * (shift + kLaneWidth * (reversed ? -1 : 1)));
-        loop.spawners.push_back(0);
+        loop.spawners = {0, int(points.size()) / 2};  // the second one stands on the forward lane
         return loop;
     };
     broken.trafficLoops.push_back(loopAlong(atStop + 200, atStop + 260, true, 0));
@@ -93,6 +94,7 @@ TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
         return false;
     };
     EXPECT_TRUE(mentions("traffic loop 1 ", "drives against a bus lane"));
+    EXPECT_TRUE(mentions("traffic loop 2 ", "places cars on a bus lane"));
     EXPECT_TRUE(mentions("traffic loop 2 ", "turns round at"));
     EXPECT_TRUE(mentions("traffic loop 2 ", "by stop 2 of h105"));
     EXPECT_TRUE(mentions("traffic loop 3 ", "meets traffic loop 2 head-on"));
