@@ -94,13 +94,21 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, CarefulTrip,
                              return "h" + std::to_string(info.param.route) + "_bus" + std::to_string(info.param.bus);
                          });
 
+// Which lights and cars a reckless bus meets depends on the city's traffic: over
+// three routes it meets both, and every penalty comes off the pay.
 TEST(RecklessTrip, PaysPenaltiesForLightsAndTraffic) {
-    // A route whose lanes a reckless bus shares with standing traffic and lights.
-    const TripRun run = autopilot("--reckless --route 452 --bus 0");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_GT(run.number("red"), 0);
-    EXPECT_GT(run.number("accidents"), 0);
-    EXPECT_LT(run.number("earnings"), 20 * run.number("carried"));
+    double red = 0, accidents = 0;
+    for (const char* trip : {"--route 452 --bus 0", "--route 254 --bus 4", "--route 106 --bus 0"}) {
+        const TripRun run = autopilot(std::string("--reckless --own-bus ") + trip);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.number("earnings"),
+                  20 * run.number("carried") - 10 * run.number("red") - 25 * run.number("accidents"))
+            << trip;
+        red += run.number("red");
+        accidents += run.number("accidents");
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(accidents, 0);
 }
 
 TEST(SeededTrip, SameSeedSameSummary) {
