@@ -277,7 +277,7 @@ std::string whatHolds(const AracHareket& car) {
     const std::string what = !seen                                    ? "nothing"
                              : waitsForTheBus(*head)                  ? "the bus"
                              : seen->gameObject().compareTag("Kirmizi") ? "a red light"
-                                                                        : "something untagged";
+                                                                        : "\"" + seen->gameObject().name() + "\"";
     return (length > 1 ? "a queue of " + std::to_string(length) + " cars whose first" : "a car") + " waits for " +
            what + at(*head);
 }
