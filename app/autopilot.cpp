@@ -727,6 +727,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                 signalOffAt_ = -1;
             }
             if (speed < 0.3f && heldByCarWaitingForUs()) {
+                note("backing off: " + whatHolds(*blockedBy_));
                 startReverse(4, false);  // out of its sensor's reach: it goes, and so can the bus
                 ++yields_;
                 blockedSince_ = -1;
