@@ -659,11 +659,11 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         // After a long wait at a busy crossing the bus takes a shorter gap: a car
         // that far off stops for it by its own sensor once the bus is across its way.
         const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? 2 : 6;
-        for (const auto& [future, along] : onItsWay(*car, stepMetres, steps))
-            if (const float s = onPath(future, along, path.progress() + noseAhead_ - 2,
+        for (const auto& [future, facing] : onItsWay(*car, stepMetres, steps))
+            if (const float s = onPath(future, facing, path.progress() + noseAhead_ - 2,
                                        oncoming ? kOncomingClearance : kMovingClearance);
                 s >= 0) {
-                brakeFor(s, along);
+                brakeFor(s, facing);
                 heldByMoving = true;
                 break;
             }
