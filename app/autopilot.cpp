@@ -109,12 +109,26 @@ int menuRouteEntry(int number) {
 
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
 
-// Metres along the path (from the bus on, up to 90 m) to the point nearest
-// `target`, or -1 when the path does not pass within `within` metres of it.
-float alongPath(const PathFollower& path, Vec3 target, float within) {
-    float best = 1e9f, along = -1;
+// A point of our path ahead, metres along it.
+struct PathSample {
+    float along;
+    Vec3 point;
+};
+
+// Our path from the bus on, up to 90 m, in 2 m steps: sampled once a frame for
+// every look along it (lights and each car near the bus).
+void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead) {
+    ahead.clear();
     for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2)
-        if (const float d = flatDistance(path.pointAt(s), target); d < best) best = d, along = s;
+        ahead.push_back({s, path.pointAt(s)});
+}
+
+// Metres along the path to the point nearest `target`, or -1 when the path
+// ahead does not pass within `within` metres of it.
+float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within) {
+    float best = 1e9f, along = -1;
+    for (const PathSample& sample : ahead)
+        if (const float d = flatDistance(sample.point, target); d < best) best = d, along = sample.along;
     if (best > within) return -1;
     // To a quarter metre: a stop line must not jump as the bus creeps up to it.
     for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f)
@@ -148,14 +162,17 @@ TripCounts countsOf(const OyunKurulum& trip) {
     return {trip.TasinanYolcu / kFare, trip.Isikihlal / kRedLightPenalty, trip.kaza / kAccidentPenalty};
 }
 
+// A body's forward axis on the ground, unit length.
+Vec3 groundAxis(Vec3 forward) { return glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 0, 1e-6f)); }
+
 // Distance (metres, ground plane) from a point to a car's body, taken as the
-// segment through its length: a car standing across a lane reaches into it.
-float distanceToCar(Vec3 point, Vec3 carPos, Vec3 carForward) {
+// segment through its length along `axis` (from groundAxis): a car standing
+// across a lane reaches into it.
+float distanceToCar(Vec3 point, Vec3 carPos, Vec3 axis) {
     constexpr float kCarHalfLength = 2.3f;
-    const Vec3 f = glm::normalize(Vec3(carForward.x, 0, carForward.z) + Vec3(0, 0, 1e-6f));
-    const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), f), -kCarHalfLength,
+    const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), axis), -kCarHalfLength,
                                kCarHalfLength);
-    return flatDistance(point, carPos + f * t);
+    return flatDistance(point, carPos + axis * t);
 }
 
 // A body's outline on the ground: a rectangle about its centre.
@@ -166,8 +183,7 @@ struct Footprint {
 };
 
 Footprint footprintOf(const GameObject& g, float halfLength, float halfWidth) {
-    const Vec3 f = g.forward();
-    return {g.position(), glm::normalize(Vec3(f.x, 0, f.z) + Vec3(0, 0, 1e-6f)), halfLength, halfWidth};
+    return {g.position(), groundAxis(g.forward()), halfLength, halfWidth};
 }
 
 // Metres from a point to the rectangle (0 inside it).
@@ -339,6 +355,7 @@ private:
     int menuFrames_ = 0;
     bool menuDone_ = false;
     RoadGraph roads_;
+    std::vector<PathSample> ahead_;  // the current leg ahead of the bus, this frame
     int routeIndex_ = -1;
     float busHalfLength_ = 0;  // metres from the bus's centre to either bumper
     float busHalfWidth_ = 0;   // metres
@@ -528,7 +545,7 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
         const GameObject* box = red.box.get();
         const TrafficLightController* group = red.group.get();
         if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
-        const float along = alongPath(path, box->position(), 5);
+        const float along = alongPath(path, ahead_, box->position(), 5);
         if (along < 0) continue;
         const float reach = boxReach(*box);
         // Metres from the nose to the stop line, and room beyond it a hard stop may use.
@@ -605,25 +622,20 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         trafficHoldNose_ = std::min(trafficHoldNose_, noseStop);
         limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - noseAhead_)));
     };
-    // Our path ahead in 2 m steps, sampled once for every car.
-    struct Sample {
-        float along;
-        Vec3 point;
-    };
-    std::vector<Sample> ahead;
-    for (float s = path.progress(); s < path.progress() + noseAhead_ + kLook && s < path.length(); s += 2)
-        ahead.push_back({s, path.pointAt(s)});
+    const float lookEnd = path.progress() + noseAhead_ + kLook;
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
-        for (const Sample& sample : ahead)
-            if (sample.along >= from && distanceToCar(sample.point, carPos, carForward) < clearance)
-                return sample.along;
+        const Vec3 axis = groundAxis(carForward);
+        for (const PathSample& sample : ahead_) {
+            if (sample.along >= lookEnd) break;
+            if (sample.along >= from && distanceToCar(sample.point, carPos, axis) < clearance) return sample.along;
+        }
         return -1.0f;
     };
     const Footprint bus = footprintOf(*SimpleCarController::player, busHalfLength_, busHalfWidth_);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
     auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
-        const float along = alongPath(path, carPos, 2 * kLaneWidth);
+        const float along = alongPath(path, ahead_, carPos, 2 * kLaneWidth);
         return along >= 0 && glm::dot(heading, path.directionAt(along)) < -0.7f;
     };
     for (const Ref<AracHareket>& ref : cars_) {
@@ -720,6 +732,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     switch (legState_) {
         case LegState::driving: {
             float target = cmd.targetSpeed;
+            sampleAhead(leg.path, ahead_);
             target = std::min(target, limitForTraffic(leg.path, body.position()));
             target = std::min(target, limitForLights(leg.path, speed));
             if (signalOffAt_ >= 0 && leg.path.progress() > float(signalOffAt_)) {
