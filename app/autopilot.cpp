@@ -3,9 +3,9 @@
 // every leg of the route on the city's lane paths, stopping inside each stop
 // trigger for boarding and alighting -> finish-trip button -> back to the menu.
 //
-// Depends on the route data, the city's road graph (rebuilt here from the same
-// data, so it matches the scene), and the components it watches like a player
-// watches the screen: the live bus, traffic lights, traffic cars and passengers.
+// Depends on the route data, the city's road graph (the one the scene is built
+// from), and the components it watches like a player watches the screen: the
+// live bus, traffic lights, traffic cars and passengers.
 #include "app/autopilot.h"
 
 #include <algorithm>
@@ -41,8 +41,7 @@
 #include "trip/route_data.h"
 #include "trip/traffic_light_controller.h"
 #include "trip/yolcu_binme.h"
-#include "world/city_routes.h"
-#include "world/road_graph.h"
+#include "world/city_layout.h"
 #include "world/scenes.h"
 
 namespace cb {
@@ -354,7 +353,6 @@ private:
     Phase phase_ = Phase::boot;
     int menuFrames_ = 0;
     bool menuDone_ = false;
-    RoadGraph roads_;
     std::vector<PathSample> ahead_;  // the current leg ahead of the bus, this frame
     int routeIndex_ = -1;
     float busHalfLength_ = 0;  // metres from the bus's centre to either bumper
@@ -475,9 +473,9 @@ void Autopilot::loadingStep() {
 }
 
 void Autopilot::prepareLegs() {
-    roads_.build(cityRouteInputs());
+    const RoadGraph& roads = cityLayout().roads;
     const RouteData& route = routeCatalogue()[size_t(routeIndex_)];
-    const auto& placements = roads_.routeStops(routeIndex_);
+    const auto& placements = roads.routeStops(routeIndex_);
     const BusModel& model = busModel(options_.bus);
     busHalfLength_ = model.length / 2;
     busHalfWidth_ = model.width / 2;
@@ -496,7 +494,7 @@ void Autopilot::prepareLegs() {
     for (size_t i = 0; i < route.stops.size() && i < placements.size(); ++i) {
         const Vec3 to = placements[i].triggerCentre;
         std::vector<Vec3> points;
-        for (const LanePoint& p : roads_.lanePath(routeIndex_, from, to)) points.push_back(p.position);
+        for (const LanePoint& p : roads.lanePath(routeIndex_, from, to)) points.push_back(p.position);
         if (points.size() < 2) points = {from, to};
         points = shiftIntoRightBends(points, std::max(noseAhead_, tailBehind_), kMaxBendShift);
         legs_.push_back({PathFollower(std::move(points), limits), &route.stops[i], {route.stops[i].x, 0, route.stops[i].z}});
