@@ -50,7 +50,6 @@ namespace {
 
 using namespace profile;
 
-constexpr float kFrame = 1.0f / 60.0f;     // seconds per frame
 constexpr float kTripTimeout = 3600;       // game seconds before giving up
 constexpr float kStuckTimeout = 90;        // game seconds without progress
 constexpr float kReverseAfter = 12;        // game seconds stuck off the lane before backing away
@@ -106,8 +105,6 @@ int menuRouteEntry(int number) {
     return 0;
 }
 
-float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
-
 // A point of our path ahead, metres along it.
 struct PathSample {
     float along;
@@ -127,11 +124,11 @@ void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead) {
 float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within) {
     float best = 1e9f, along = -1;
     for (const PathSample& sample : ahead)
-        if (const float d = flatDistance(sample.point, target); d < best) best = d, along = sample.along;
+        if (const float d = groundDistance(sample.point, target); d < best) best = d, along = sample.along;
     if (best > within) return -1;
     // To a quarter metre: a stop line must not jump as the bus creeps up to it.
     for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f)
-        if (const float d = flatDistance(path.pointAt(s), target); d < best) best = d, along = s;
+        if (const float d = groundDistance(path.pointAt(s), target); d < best) best = d, along = s;
     return along;
 }
 
@@ -171,7 +168,7 @@ float distanceToCar(Vec3 point, Vec3 carPos, Vec3 axis) {
     constexpr float kCarHalfLength = 2.3f;
     const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), axis), -kCarHalfLength,
                                kCarHalfLength);
-    return flatDistance(point, carPos + axis * t);
+    return groundDistance(point, carPos + axis * t);
 }
 
 // A body's outline on the ground: a rectangle about its centre.
@@ -412,8 +409,9 @@ private:
 bool Autopilot::frame() {
     if (driver_) return driver_(engine_);
     const auto start = std::chrono::steady_clock::now();
-    engine_.frame(kFrame);
-    if (!options_.fast) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    const float seconds = engine_.config().frameSeconds;
+    engine_.frame(seconds);
+    if (!options_.fast) std::this_thread::sleep_until(start + std::chrono::duration<float>(seconds));
     return true;
 }
 
@@ -542,7 +540,7 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
     for (const RedBox& red : redBoxes_) {
         const GameObject* box = red.box.get();
         const TrafficLightController* group = red.group.get();
-        if (!box || !group || flatDistance(box->position(), bus) > 90) continue;
+        if (!box || !group || groundDistance(box->position(), bus) > 90) continue;
         const float along = alongPath(path, ahead_, box->position(), 5);
         if (along < 0) continue;
         const float reach = boxReach(*box);
@@ -583,7 +581,7 @@ Autopilot::CarWatch& Autopilot::observe(const AracHareket& car) {
         w.lastAt = p;
         w.lastLook = now;
     }
-    if (flatDistance(p, w.seenAt) > 0.1f) {
+    if (groundDistance(p, w.seenAt) > 0.1f) {
         w.seenAt = p;
         w.movedAt = now;
     }
@@ -641,7 +639,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         if (!car || !car->isActiveAndEnabled()) continue;
         GameObject& g = car->gameObject();
         const Vec3 p = g.position();
-        if (flatDistance(p, busPos) > 60) continue;
+        if (groundDistance(p, busPos) > 60) continue;
         const CarWatch& w = observe(*car);
         const float inFront = glm::dot(p - busPos, busForward);  // metres ahead of the bus's centre
         // A crashed car touching the bus's side: driving on would hit it again.
@@ -716,7 +714,7 @@ bool Autopilot::atStopDone(SimpleCarController& bus, Leg& leg) {
     if (leg.stop->kind == StopKind::lastStop && !bus.binmisyolcu.empty() && now - stateSince_ < 6) return false;
     if (now - stateSince_ > kBoardingTimeout) return true;
     for (YolcuBinme* p : engine_.scene()->findAll<YolcuBinme>())
-        if (flatDistance(p->gameObject().position(), leg.marker) < 12) return false;
+        if (groundDistance(p->gameObject().position(), leg.marker) < 12) return false;
     return true;
 }
 
@@ -859,7 +857,7 @@ bool Autopilot::heldByCarWaitingForUs() const {
 void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
     constexpr float kReverseSeconds = 6, kReverseSpeed = 3;  // s, m/s
     const float speed = bus.rg ? glm::length(bus.rg->velocity()) : 0;
-    const bool done = flatDistance(bus.gameObject().position(), reverseFrom_) > reverseMetres_ ||
+    const bool done = groundDistance(bus.gameObject().position(), reverseFrom_) > reverseMetres_ ||
                       engine_.clock().time - stateSince_ > kReverseSeconds;
     setAxis(reverseLock_ ? (cmd.crossTrackError > 0 ? 1.0f : -1.0f) : 0.0f);
     pedals(speed, done ? 0 : kReverseSpeed, done);

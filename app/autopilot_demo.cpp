@@ -14,7 +14,6 @@ namespace cb {
 
 namespace {
 
-constexpr float kFastFrameSeconds = 1.0f / 60.0f;
 constexpr Sint16 kAxisHalfway = 16384;  // half of a stick's or trigger's travel
 constexpr const char* kNotice = "Autopilot \u2014 press any key to drive";
 
@@ -68,7 +67,7 @@ public:
         for (SDL_Event& e : later_) SDL_PushEvent(&e);
         later_.clear();
         if (!open_ || handedOver_) return false;
-        game_.step(options_.fast ? std::optional(kFastFrameSeconds) : std::nullopt);
+        game_.step(options_.fast ? std::optional(game_.engine().config().frameSeconds) : std::nullopt);
         game_.window().swap();
         return true;
     }

@@ -10,7 +10,6 @@ namespace {
 constexpr float kMinOffPathSpeed = 2.5f;  // m/s: how fast a bus far off its path creeps back
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
-float flatDistanceTo(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
 
 // Turning angle (radians) at point i over roughly `span` metres either side.
 float turnAngle(const std::vector<Vec3>& p, const std::vector<float>& s, size_t i, float span) {
@@ -90,7 +89,7 @@ Vec3 PathFollower::pointAt(float along) const {
     return glm::mix(points_[i - 1], points_[i], t);
 }
 
-float PathFollower::distanceTo(Vec3 position) const { return flatDistanceTo(position, pointAt(progress_)); }
+float PathFollower::distanceTo(Vec3 position) const { return groundDistance(position, pointAt(progress_)); }
 
 Vec3 PathFollower::directionAt(float along) const {
     const float at = std::clamp(along, 0.0f, length());  // past either end: the end segment's direction

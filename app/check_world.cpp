@@ -33,8 +33,6 @@ constexpr float kGridCell = 25;          // metres
 constexpr float kArticulatedWheelbase = 7;     // metres: front axle to the rear drive axle of the 18 m bus
 constexpr float kRearWheelKerbAllowance = 0.5f;  // metres: at a bay's start the rear wheels may brush the kerb
 
-float planar(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 std::string where(Vec3 p) {
     std::ostringstream s;
     s << "(" << std::lround(p.x) << ", " << std::lround(p.z) << ")";
@@ -74,7 +72,7 @@ public:
         for (int x = cx - r; x <= cx + r; ++x)
             for (int z = cz - r; z <= cz + r; ++z)
                 if (auto it = cells_.find({x, z}); it != cells_.end())
-                    for (Vec3 q : it->second) best = std::min(best, planar(p, q));
+                    for (Vec3 q : it->second) best = std::min(best, groundDistance(p, q));
         return best;
     }
 
@@ -111,10 +109,10 @@ void checkRoute(const CityLayout& city, const RouteData& route, WorldCheckReport
     const Vec3 start(route.startPosition.x, 0, route.startPosition.z);
     auto fail = [&](const std::string& what) { report.failures.push_back(name + ": " + what); };
     if (!city.roads.onRoad(start, kBusHalfWidth)) fail("the start " + where(start) + " is not on the road");
-    if (path.empty() || planar(path.front().position, start) > 0.5f) fail("the lane does not begin at the start");
+    if (path.empty() || groundDistance(path.front().position, start) > 0.5f) fail("the lane does not begin at the start");
     for (size_t i = 0; i < path.size(); ++i) {
         lanes.add(path[i].position);
-        if (i > 0 && planar(path[i].position, path[i - 1].position) > kMaxLaneGap)
+        if (i > 0 && groundDistance(path[i].position, path[i - 1].position) > kMaxLaneGap)
             fail("the lane breaks off at " + where(path[i - 1].position));
         if (!city.roads.onRoad(path[i].position, kBusHalfWidth))
             fail("the lane leaves the road at " + where(path[i].position));
@@ -162,9 +160,9 @@ void checkBlocking(const CityLayout& city, const LaneGrid& lanes, WorldCheckRepo
         if (blocked) report.failures.push_back("a building at " + where(b.centre) + " stands on a road");
     }
     for (const KerbPiece& k : city.kerbs) {
-        if (planar(k.a, k.b) < kMinKerbCollider) continue;
+        if (groundDistance(k.a, k.b) < kMinKerbCollider) continue;
         ++report.kerbColliders;
-        const int n = std::max(1, int(std::ceil(planar(k.a, k.b) / 2)));
+        const int n = std::max(1, int(std::ceil(groundDistance(k.a, k.b) / 2)));
         for (int i = 0; i <= n; ++i) {
             const Vec3 p = k.a + (k.b - k.a) * (float(i) / float(n));
             if (lanes.nearest(p, kBusHalfWidth + 1) <= kBusHalfWidth + kKerbWidth / 2) {
@@ -185,7 +183,7 @@ void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
             report.failures.push_back(name + " has fewer than three waypoints");
             continue;
         }
-        if (planar(loop.waypoints.back(), loop.waypoints.front()) > kMaxLoopClosing)
+        if (groundDistance(loop.waypoints.back(), loop.waypoints.front()) > kMaxLoopClosing)
             report.failures.push_back(name + " is not closed");
         for (size_t i = 0; i < loop.waypoints.size(); ++i) {
             const Vec3 p = loop.waypoints[i];
@@ -193,7 +191,7 @@ void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
                 report.failures.push_back(name + " leaves the road at " + where(p));
                 break;
             }
-            if (i > 0 && planar(p, loop.waypoints[i - 1]) > kMaxWaypointGap) {
+            if (i > 0 && groundDistance(p, loop.waypoints[i - 1]) > kMaxWaypointGap) {
                 report.failures.push_back(name + " jumps at " + where(p));
                 break;
             }
@@ -216,7 +214,7 @@ float headingOf(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) / kDeg
 float distanceToPiece(Vec3 p, const LanePiece& piece) {
     const Vec3 d = piece.b - piece.a;
     const float t = std::clamp(glm::dot(p - piece.a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
-    return planar(p, piece.a + d * t);
+    return groundDistance(p, piece.a + d * t);
 }
 
 class PieceGrid {
@@ -224,7 +222,7 @@ public:
     static constexpr float kMaxPiece = 3;  // metres: longer segments are cut up
 
     void addPath(Vec3 a, Vec3 b, int owner, float along) {
-        const float length = planar(a, b);
+        const float length = groundDistance(a, b);
         if (length < 0.05f) return;
         const int n = std::max(1, int(std::ceil(length / kMaxPiece)));
         const float heading = headingOf(a, b);
@@ -280,7 +278,7 @@ const StopArea* stopWithin(const std::vector<StopArea>& stops, Vec3 p, float rea
 bool isTurnRound(const std::vector<Vec3>& w, size_t i) {
     const size_t n = w.size();
     const Vec3 prev = w[(i + n - 1) % n], here = w[i], next = w[(i + 1) % n];
-    if (planar(prev, here) < 0.05f || planar(here, next) < 0.05f) return false;
+    if (groundDistance(prev, here) < 0.05f || groundDistance(here, next) < 0.05f) return false;
     return std::abs(headingDelta(headingOf(prev, here), headingOf(here, next))) > kTurnRoundBend;
 }
 
@@ -315,7 +313,7 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
         float along = 0;
         for (size_t i = 0; i < w.size(); ++i) {
             traffic.addPath(w[i], w[(i + 1) % w.size()], int(l), along);
-            along += planar(w[i], w[(i + 1) % w.size()]);
+            along += groundDistance(w[i], w[(i + 1) % w.size()]);
         }
         loopLength.push_back(along);
     }
@@ -350,19 +348,19 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
             });
         }
         float walked = 0;
-        for (size_t i = 0; i < w.size(); walked += planar(w[i], w[(i + 1) % w.size()]), ++i) {
+        for (size_t i = 0; i < w.size(); walked += groundDistance(w[i], w[(i + 1) % w.size()]), ++i) {
             const Vec3 a = w[i], b = w[(i + 1) % w.size()];
             if (isTurnRound(w, i)) {
                 if (const StopArea* s = stopWithin(stops, a, kTurnRoundStopClearance))
                     fail("turns round at ", where(a) + ", by " + s->name);
                 for (const Junction& j : city.junctions)
-                    if (planar(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at ", where(j.centre));
+                    if (groundDistance(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at ", where(j.centre));
                 for (const LightGroupSpec& g : city.lightGroups)
                     for (const RedLightBox& box : g.boxes)
-                        if (planar(a, box.center) < kTurnRoundRedBoxClearance) fail("turns round by the red-light box at ", where(box.center));
+                        if (groundDistance(a, box.center) < kTurnRoundRedBoxClearance) fail("turns round by the red-light box at ", where(box.center));
             }
             const bool turning = isTurnRound(w, i) || isTurnRound(w, (i + 1) % w.size());
-            const float length = planar(a, b);
+            const float length = groundDistance(a, b);
             if (length < 0.05f) continue;
             const float heading = headingOf(a, b);
             bus.near((a + b) * 0.5f, length / 2, [&](const LanePiece& lane) {
@@ -405,8 +403,8 @@ void checkRedBoxSpacing(const CityLayout& city, WorldCheckReport& report) {
                 const Vec3 centre(box.center.x, 0, box.center.z);
                 float walked = 0, best = kLaneWidth / 2, at = -1;
                 for (size_t i = 0; i < path.size(); ++i) {
-                    if (i > 0) walked += planar(path[i].position, path[i - 1].position);
-                    if (const float d = planar(path[i].position, centre); d < best) best = d, at = walked;
+                    if (i > 0) walked += groundDistance(path[i].position, path[i - 1].position);
+                    if (const float d = groundDistance(path[i].position, centre); d < best) best = d, at = walked;
                 }
                 if (at >= 0) onLane.push_back({at, centre});
             }

@@ -24,8 +24,6 @@ namespace {
 
 // Frames longer than this (a stall, a breakpoint) count as this much game time.
 constexpr float kMaxFrameSeconds = 0.1f;
-// Screenshot runs step the game at a fixed rate so their pictures repeat.
-constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 constexpr int kDefaultScreenshotFrames = 60;
 
 }  // namespace
@@ -85,7 +83,8 @@ void WindowedGame::step(std::optional<float> fixedSeconds) {
 int WindowedGame::run() {
     const bool shooting = !options_.screenshot.empty();
     const int framesToShoot = options_.frames.value_or(kDefaultScreenshotFrames);
-    const std::optional<float> fixed = shooting ? std::optional(kScreenshotFrameSeconds) : std::nullopt;
+    // Screenshot runs step the game at a fixed rate so their pictures repeat.
+    const std::optional<float> fixed = shooting ? std::optional(engine_.config().frameSeconds) : std::nullopt;
     for (int frame = 1;; ++frame) {
         if (!pollEvents()) return 0;
         step(fixed);

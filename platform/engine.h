@@ -63,7 +63,7 @@ private:
 struct EngineConfig {
     bool headless = true;
     uint64_t seed = 1;
-    float frameSeconds = 1.0f / 60.0f;  // headless frame length
+    float frameSeconds = 1.0f / 60.0f;  // fixed frame length: headless runs, screenshots, the fast autopilot
 };
 
 class Engine {

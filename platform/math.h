@@ -5,6 +5,8 @@
 // are the same as those of a left-handed engine using this convention.
 #pragma once
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/glm.hpp>
 
@@ -31,5 +33,12 @@ Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 inline Vec3 forwardOf(Quat q) { return q * Vec3(0, 0, 1); }
 inline Vec3 rightOf(Quat q) { return q * Vec3(1, 0, 0); }
 inline Vec3 upOf(Quat q) { return q * Vec3(0, 1, 0); }
+
+// Metres between two points seen from above (heights ignored). City coordinates
+// are a few kilometres, so no overflow guard (std::hypot, which is slow) is needed.
+inline float groundDistance(Vec3 a, Vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 }  // namespace cb

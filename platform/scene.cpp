@@ -294,7 +294,6 @@ void Scene::destroyNow(GameObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
     object.parent_ = nullptr;
-    componentsDirty_ = true;
 }
 
 void Scene::flushDestroyed() {
@@ -311,7 +310,6 @@ void Scene::flushDestroyed() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
                    objects_.end());
-    componentsDirty_ = false;
 }
 
 void Scene::destroyAll() {

@@ -124,7 +124,6 @@ private:
     void leaveHookList(Hook hook, Component& component);
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
-    bool componentsDirty_ = false;
     mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
     RenderSettings renderSettings_;
     std::unique_ptr<PhysicsWorld> physics_;

@@ -48,11 +48,6 @@ constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to 
 constexpr int kGroupCount = 10;
 
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
-// City coordinates are a few kilometres: no overflow guard (std::hypot) is needed, and it is slow.
-float planar(Vec3 a, Vec3 b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 float halfWidthAt(const LaneSample& s) { return halfWidthOf(s.curvature); }
 
@@ -66,7 +61,7 @@ public:
             for (int z = cz - 1; z <= cz + 1; ++z)
                 if (auto it = cells_.find({x, z}); it != cells_.end())
                     for (Vec3 q : it->second)
-                        if (planar(p, q) < r) return true;
+                        if (groundDistance(p, q) < r) return true;
         return false;
     }
 
@@ -134,7 +129,7 @@ EdgePoint pointAlong(const RoadEdge& e, float along) {
     float walked = 0;
     for (size_t i = 1; i < e.samples.size(); ++i) {
         const Vec3 a = toVec(e.samples[i - 1].pose), b = toVec(e.samples[i].pose);
-        const float step = planar(a, b);
+        const float step = groundDistance(a, b);
         if (walked + step >= along || i + 1 == e.samples.size()) {
             const float t = step > 0 ? std::clamp((along - walked) / step, 0.0f, 1.0f) : 0;
             const float heading = e.samples[i - 1].pose.heading + headingDelta(e.samples[i - 1].pose.heading, e.samples[i].pose.heading) * t;
@@ -185,7 +180,7 @@ private:
         for (const KerbPiece& b : bays_) {
             const Vec3 d = b.b - b.a;
             const float t = std::clamp(glm::dot(p - b.a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
-            best = std::min(best, planar(p, b.a + d * t));
+            best = std::min(best, groundDistance(p, b.a + d * t));
         }
         return best;
     }
@@ -235,7 +230,7 @@ private:
             open = false;
             return;
         }
-        if (open && straight && planar(run.a, b) < 40) {
+        if (open && straight && groundDistance(run.a, b) < 40) {
             const Vec3 d0 = glm::normalize(run.b - run.a), d1 = b - run.b;
             if (glm::length(d1) < 1e-4f || glm::dot(d0, glm::normalize(d1)) > 0.99995f) {
                 run.b = b;
@@ -327,7 +322,7 @@ private:
             for (size_t i = 1; i < edges[id].samples.size(); ++i) {
                 const Piece p{int(id), toVec(edges[id].samples[i - 1].pose), toVec(edges[id].samples[i].pose), along,
                               edges[id].samples[i].pose.heading};
-                along += planar(p.a, p.b);
+                along += groundDistance(p.a, p.b);
                 cells[{int(std::floor(p.a.x / 25)), int(std::floor(p.a.z / 25))}].push_back(p);
             }
         }
@@ -347,7 +342,7 @@ private:
                             if (!segmentsCross(p.a, p.b, q.a, q.b, tp, tq)) continue;
                             const Vec3 hit = p.a + (p.b - p.a) * tp;
                             if (!found.insert({p.edge, q.edge}).second) continue;
-                            out.push_back({hit, {p.edge, q.edge}, {p.along + tp * planar(p.a, p.b), q.along + tq * planar(q.a, q.b)}});
+                            out.push_back({hit, {p.edge, q.edge}, {p.along + tp * groundDistance(p.a, p.b), q.along + tq * groundDistance(q.a, q.b)}});
                         }
                 }
         return out;
@@ -385,8 +380,8 @@ private:
     static float alongLane(const LanePath& path, Vec3 p) {
         float best = kLaneWidth / 2, at = -1, walked = 0;
         for (size_t i = 0; i < path.size(); ++i) {
-            if (i > 0) walked += planar(path[i].position, path[i - 1].position);
-            if (const float d = planar(path[i].position, p); d < best) best = d, at = walked;
+            if (i > 0) walked += groundDistance(path[i].position, path[i - 1].position);
+            if (const float d = groundDistance(path[i].position, p); d < best) best = d, at = walked;
         }
         return at;
     }
@@ -402,7 +397,7 @@ private:
             for (LightGroupSpec& g : groups)
                 std::erase_if(g.boxes, [&](const RedLightBox& box) {
                     const Vec3 centre(box.center.x, 0, box.center.z);
-                    if (planar(centre, a.lane) >= reach) return false;
+                    if (groundDistance(centre, a.lane) >= reach) return false;
                     for (size_t r = 0; r < roads().routeCount(); ++r) {
                         const LanePath path = roads().routePath(int(r));
                         const float here = alongLane(path, a.lane), there = alongLane(path, centre);
@@ -424,7 +419,7 @@ private:
             cluster[i] = int(members.size());
             members.push_back({i});
             for (size_t k = i + 1; k < crossings.size(); ++k)
-                if (cluster[k] < 0 && planar(crossings[i].point, crossings[k].point) < kJunctionMerge) {
+                if (cluster[k] < 0 && groundDistance(crossings[i].point, crossings[k].point) < kJunctionMerge) {
                     cluster[k] = cluster[i];
                     members.back().push_back(k);
                 }
@@ -497,7 +492,7 @@ private:
     // cars and cars, would stand nose to nose there for ever.
     static bool oncoming(const LaneCells& cells, Vec3 p, float heading) {
         return anyNear(cells, p, [&](const LanePoint& l) {
-            return planar(l.position, p) < kOncomingClearance + kClearanceMargin && std::abs(headingDelta(l.heading, heading)) > 120;
+            return groundDistance(l.position, p) < kOncomingClearance + kClearanceMargin && std::abs(headingDelta(l.heading, heading)) > 120;
         });
     }
 
@@ -505,7 +500,7 @@ private:
     bool crossedByBusLane(Vec3 p, float heading) const {
         return anyNear(busLanes_, p, [&](const LanePoint& l) {
             const float angle = std::abs(headingDelta(l.heading, heading));
-            return planar(l.position, p) < kLaneCrossReach && angle > 25 && angle < 155;
+            return groundDistance(l.position, p) < kLaneCrossReach && angle > 25 && angle < 155;
         });
     }
 
@@ -537,16 +532,16 @@ private:
     // in a junction nor where the bus waits for its light, not across another bus
     // lane and not where another loop turns round.
     bool turnRoundClear(Vec3 forward, Vec3 backward) const {
-        if (planar(forward, backward) > kLaneWidth + 0.01f) return false;  // on or just past a corner
+        if (groundDistance(forward, backward) > kLaneWidth + 0.01f) return false;  // on or just past a corner
         for (Vec3 p : {forward, backward}) {
             if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
             for (const Junction& j : city_.junctions)
-                if (planar(p, j.centre) < kTurnRoundJunctionClearance + kClearanceMargin) return false;
+                if (groundDistance(p, j.centre) < kTurnRoundJunctionClearance + kClearanceMargin) return false;
             for (const LightGroupSpec& g : city_.lightGroups)
                 for (const RedLightBox& box : g.boxes)
-                    if (planar(p, box.center) < kTurnRoundRedBoxClearance + kClearanceMargin) return false;
+                    if (groundDistance(p, box.center) < kTurnRoundRedBoxClearance + kClearanceMargin) return false;
             for (Vec3 t : turnRounds_)
-                if (planar(p, t) < kTurnRoundSpacing) return false;
+                if (groundDistance(p, t) < kTurnRoundSpacing) return false;
         }
         const Vec3 across = backward - forward;
         const float width = std::max(glm::length(across), 1e-3f);
@@ -583,7 +578,7 @@ private:
         std::vector<float> target(samples.size(), kLaneWidth);
         float sinceCorner = kCornerExitReach;
         for (size_t i = 0; i < samples.size(); ++i) {
-            sinceCorner = samples[i].curvature > 0 ? 0 : sinceCorner + (i > 0 ? planar(toVec(samples[i].pose), toVec(samples[i - 1].pose)) : 0);
+            sinceCorner = samples[i].curvature > 0 ? 0 : sinceCorner + (i > 0 ? groundDistance(toVec(samples[i].pose), toVec(samples[i - 1].pose)) : 0);
             const float widening = halfWidthOf(samples[i].curvature) - kCarriagewayWidth / 2;
             if (samples[i].curvature > 0) target[i] = kLaneWidth + widening + kOuterEdgeShift;
             else if (sinceCorner < kCornerExitReach) target[i] = kLaneWidth + kOuterEdgeShift;
@@ -591,9 +586,9 @@ private:
         // The widest offsets within the targets that change at most kWideningEase per metre.
         std::vector<float> out = target;
         for (size_t i = 1; i < out.size(); ++i)
-            out[i] = std::min(out[i], out[i - 1] + kWideningEase * planar(toVec(samples[i].pose), toVec(samples[i - 1].pose)));
+            out[i] = std::min(out[i], out[i - 1] + kWideningEase * groundDistance(toVec(samples[i].pose), toVec(samples[i - 1].pose)));
         for (size_t i = out.size() - 1; i-- > 0;)
-            out[i] = std::min(out[i], out[i + 1] + kWideningEase * planar(toVec(samples[i].pose), toVec(samples[i + 1].pose)));
+            out[i] = std::min(out[i], out[i + 1] + kWideningEase * groundDistance(toVec(samples[i].pose), toVec(samples[i + 1].pose)));
         return out;
     }
 
@@ -608,11 +603,11 @@ private:
             const Vec3 here = toVec(samples[i].pose);
             const Vec3 back = here + groundLeft(heading) * offsets[i];
             blockedSinceLast = blockedSinceLast || !laneUsable(here, heading) || !laneUsable(back, heading + 180);
-            sinceLast += i > 0 ? planar(here, toVec(samples[i - 1].pose)) : 0;
+            sinceLast += i > 0 ? groundDistance(here, toVec(samples[i - 1].pose)) : 0;
             // A car heads straight for its next waypoint and turns its body late; on
             // corners a waypoint a few metres on keeps its sensor ray on the lane ahead.
             const float step = samples[i].curvature > 0 ? kCornerWaypointStep : kTrafficWaypointStep;
-            const bool lastBeforeStep = i + 1 == samples.size() || sinceLast + planar(here, toVec(samples[i + 1].pose)) > step;
+            const bool lastBeforeStep = i + 1 == samples.size() || sinceLast + groundDistance(here, toVec(samples[i + 1].pose)) > step;
             if (!lastBeforeStep && i > 0) continue;
             sinceLast = 0;
             lanes.forward.push_back(here);
@@ -657,7 +652,7 @@ private:
 
     void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int route) {
         float length = 0;
-        for (size_t i = a + 1; i <= b; ++i) length += planar(lanes.forward[i], lanes.forward[i - 1]);
+        for (size_t i = a + 1; i <= b; ++i) length += groundDistance(lanes.forward[i], lanes.forward[i - 1]);
         if (length < kMinLoopLength) return;
         TrafficLoop loop;
         loop.waypoints.assign(lanes.forward.begin() + long(a), lanes.forward.begin() + long(b) + 1);
@@ -678,8 +673,8 @@ private:
         const auto& w = city_.trafficLoops[m].waypoints;
         float walked = 0;
         for (size_t i = forwardCounts_[m] + 1; i < w.size(); ++i) {
-            walked += planar(w[i], w[i - 1]);
-            if (planar(w[i], p) < kOnLaneReach) return walked;
+            walked += groundDistance(w[i], w[i - 1]);
+            if (groundDistance(w[i], p) < kOnLaneReach) return walked;
         }
         return 1e9f;
     }
@@ -699,14 +694,14 @@ private:
         for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
             TrafficLoop& loop = city_.trafficLoops[l];
             float length = 0;  // of the backward lane
-            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) length += planar(loop.waypoints[i], loop.waypoints[i - 1]);
+            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) length += groundDistance(loop.waypoints[i], loop.waypoints[i - 1]);
             float walked = 0, sinceSpawner = kSpawnerSpacing;
             for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) {
-                const float step = planar(loop.waypoints[i], loop.waypoints[i - 1]);
+                const float step = groundDistance(loop.waypoints[i], loop.waypoints[i - 1]);
                 walked += step;
                 sinceSpawner += step;
                 if (walked < kQueueReach || length - walked < kChaseReach || sinceSpawner < kSpawnerSpacing ||
-                    fedFromNear(l, loop.waypoints[i]) || planar(loop.waypoints[i], loop.waypoints.front()) < kChaseReach)
+                    fedFromNear(l, loop.waypoints[i]) || groundDistance(loop.waypoints[i], loop.waypoints.front()) < kChaseReach)
                     continue;
                 loop.spawners.push_back(int(i));
                 sinceSpawner = 0;
@@ -742,7 +737,7 @@ private:
         const auto& w = loop.waypoints;
         for (size_t i = 0; i < w.size(); ++i) {
             const Vec3 a = w[i], b = w[(i + 1) % w.size()];
-            const float length = planar(a, b);
+            const float length = groundDistance(a, b);
             if (length < 0.05f) continue;
             const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
             for (float along = 0; along < length; along += kTrafficPointStep) {
