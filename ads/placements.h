@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/ads.h"
-#include "platform/component.h"
-#include "platform/engine.h"
+#include "platform/ads/ads.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

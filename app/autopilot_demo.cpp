@@ -8,7 +8,7 @@
 
 #include "app/options.h"
 #include "app/window_mode.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace cb {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "app/options.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 #include "trip/route_data.h"
 #include "world/city_layout.h"

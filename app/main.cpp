@@ -9,8 +9,8 @@
 #include "app/script_runner.h"
 #include "app/settings.h"
 #include "app/window_mode.h"
-#include "platform/data_folder.h"
-#include "platform/engine.h"
+#include "platform/os/data_folder.h"
+#include "platform/core/engine.h"
 #include "world/scenes.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/engine.h"
-#include "platform/fields.h"
-#include "platform/number_text.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/fields.h"
+#include "platform/core/number_text.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

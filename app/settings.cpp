@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/script_runner.h"
-#include "platform/engine.h"
-#include "platform/url_opener.h"
+#include "platform/core/engine.h"
+#include "platform/os/url_opener.h"
 
 namespace cb {
 

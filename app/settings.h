@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "menus/giris.h"
-#include "platform/ads.h"
-#include "platform/ads_simulated.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/ads_simulated.h"
 
 namespace cb {
 

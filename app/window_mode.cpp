@@ -12,10 +12,10 @@
 
 #include "app/autopilot_demo.h"
 #include "app/options.h"
-#include "platform/data_folder.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/screenshot.h"
+#include "platform/os/data_folder.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render/screenshot.h"
 #include "world/scenes.h"
 
 namespace cb {

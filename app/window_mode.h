@@ -10,12 +10,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/audio.h"
-#include "platform/fonts.h"
-#include "platform/input_sdl.h"
-#include "platform/render_gl.h"
-#include "platform/ui_imgui.h"
-#include "platform/window_sdl.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/fonts.h"
+#include "platform/input/input_sdl.h"
+#include "platform/render/render_gl.h"
+#include "platform/ui/ui_imgui.h"
+#include "platform/os/window_sdl.h"
 
 namespace cb {
 

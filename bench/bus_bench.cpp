@@ -26,8 +26,8 @@
 
 #include "bus/bus_models.h"
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "world/bus_builder.h"
 #include "world/scene_builders.h"
 #include "world/scenes.h"

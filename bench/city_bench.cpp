@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/proc_status.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 #include "trip/route_data.h"
 #include "world/city_layout.h"

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/ads_simulated.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "platform/ads/ads_simulated.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
 #include "world/scenes.h"
 
 namespace cb {

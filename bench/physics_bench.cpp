@@ -10,9 +10,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "world/scenes.h"
 
 namespace cb {

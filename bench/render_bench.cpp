@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/fonts.h"
-#include "platform/render_gl.h"
-#include "platform/scene.h"
-#include "platform/ui_imgui.h"
-#include "platform/window_sdl.h"
+#include "platform/core/engine.h"
+#include "platform/ui/fonts.h"
+#include "platform/render/render_gl.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_imgui.h"
+#include "platform/os/window_sdl.h"
 #include "world/scenes.h"
 
 namespace cb {

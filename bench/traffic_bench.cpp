@@ -10,9 +10,9 @@
 #include <numbers>
 
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "traffic/arac_hareket.h"
 #include "traffic/rota_olusturucu.h"
 #include "traffic/trafik_ayar.h"

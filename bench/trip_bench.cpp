@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "trip/hatlar.h"
 #include "trip/yolcu_binme.h"
 #include "world/scene_builders.h"

@@ -1,7 +1,7 @@
 #include "bus/arrow_steering_control.h"
 
 #include "bus/steering_axis.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

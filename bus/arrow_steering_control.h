@@ -4,7 +4,7 @@
 // "releaseLeft", "pressRight" and "releaseRight".
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace cb {
 

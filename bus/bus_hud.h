@@ -6,8 +6,8 @@
 
 #include "bus/arrow_steering_control.h"
 #include "bus/steering_wheel_control.h"
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace cb {
 

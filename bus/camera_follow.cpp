@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bus/simple_car_controller.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 

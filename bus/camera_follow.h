@@ -3,7 +3,7 @@
 // so the look buttons move them; the camera itself sits at the top level.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace cb {
 

@@ -3,7 +3,7 @@
 // over kSwingSeconds of game time.
 #pragma once
 
-#include "platform/animator.h"
+#include "platform/core/animator.h"
 
 namespace cb {
 

@@ -4,8 +4,8 @@
 // (platform/sound_synth.h) and set by the bus builder.
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
 
 namespace cb {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bus/player_audio.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 
 namespace cb {

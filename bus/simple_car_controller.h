@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

@@ -5,7 +5,7 @@
 // by the bus builder; the renderer draws what the cameras see.
 #include "bus/player_audio.h"
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

@@ -8,8 +8,8 @@
 
 #include "bus/player_audio.h"
 #include "bus/simple_car_controller.h"
-#include "platform/animator.h"
-#include "platform/engine.h"
+#include "platform/core/animator.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

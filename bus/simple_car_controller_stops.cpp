@@ -10,9 +10,9 @@
 
 #include "bus/simple_car_controller.h"
 #include "menus/menu_text.h"
-#include "platform/engine.h"
-#include "platform/number_text.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/number_text.h"
+#include "platform/core/scene.h"
 #include "profile/language.h"
 #include "trip/oyun_kurulum.h"
 

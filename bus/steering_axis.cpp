@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace cb {
 

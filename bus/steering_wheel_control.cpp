@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bus/steering_axis.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 
 namespace cb {
 

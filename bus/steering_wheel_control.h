@@ -9,8 +9,8 @@
 // The control turns `visual` by `wheelAngle` (degrees, positive = clockwise).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

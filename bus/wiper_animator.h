@@ -3,7 +3,7 @@
 // finishes the stroke back to rest.
 #pragma once
 
-#include "platform/animator.h"
+#include "platform/core/animator.h"
 
 namespace cb {
 

@@ -1,6 +1,6 @@
 #include "menus/career_screen.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "world/scenes.h"
 
 namespace cb {

@@ -2,8 +2,8 @@
 // game, so the screen says it is coming and offers the way back to the main menu.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

@@ -1,7 +1,7 @@
 #include "menus/ddol.h"
 
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/ads/ads.h"
+#include "platform/core/engine.h"
 #include "world/scenes.h"
 
 namespace cb {

@@ -2,7 +2,7 @@
 // on to the main menu, without waiting for the start to complete.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace cb {
 

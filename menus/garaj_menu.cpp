@@ -4,9 +4,9 @@
 
 #include "ads/placements.h"
 #include "menus/menu_text.h"
-#include "platform/engine.h"
-#include "platform/number_text.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/core/number_text.h"
+#include "platform/store/prefs.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
 #include "world/scenes.h"

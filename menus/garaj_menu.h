@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/ads/ads.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

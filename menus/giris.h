@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/ads/ads.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

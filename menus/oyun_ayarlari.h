@@ -5,9 +5,9 @@
 // captions are localised by the trip setup (OyunKurulum).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "menus/oyun_ayarlari.h"
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

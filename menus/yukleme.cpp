@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ads/placements.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "world/scenes.h"
 
 namespace cb {

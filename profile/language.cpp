@@ -1,7 +1,7 @@
 #include "profile/language.h"
 
-#include "platform/prefs.h"
-#include "platform/ui.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/ui.h"
 #include "profile/profile_keys.h"
 
 namespace cb::profile {

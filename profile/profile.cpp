@@ -1,6 +1,6 @@
 #include "profile/profile.h"
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "profile/profile_keys.h"
 
 namespace cb::profile {

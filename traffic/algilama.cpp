@@ -1,6 +1,6 @@
 #include "traffic/algilama.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "traffic/arac_hareket.h"
 
 namespace cb {

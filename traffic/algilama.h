@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/physics.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics.h"
 
 namespace cb {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 

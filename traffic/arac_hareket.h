@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "traffic/rota_olusturucu.h"
 #include "traffic/trafik_ayar.h"
 

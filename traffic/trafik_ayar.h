@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace cb {
 

@@ -1,7 +1,7 @@
 #include "trip/hatlar.h"
 
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "trip/route_data.h"
 
 namespace cb {

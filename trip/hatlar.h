@@ -6,8 +6,8 @@
 // are copies of templates built in world/trip_templates.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

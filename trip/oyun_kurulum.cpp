@@ -2,9 +2,9 @@
 
 #include "ads/placements.h"
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
 #include "trip/hatlar.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/component.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/ads/ads.h"
+#include "platform/core/component.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

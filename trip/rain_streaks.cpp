@@ -1,7 +1,7 @@
 #include "trip/rain_streaks.h"
 
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

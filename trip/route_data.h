@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace cb {
 

@@ -7,8 +7,8 @@
 // phase that ends. Depends on the render data (renderers, materials) only.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/render.h"
+#include "platform/core/component.h"
+#include "platform/render/render.h"
 
 namespace cb {
 

@@ -1,6 +1,6 @@
 #include "trip/yolcu_animator.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace cb {
 

@@ -4,7 +4,7 @@
 // carries it into the bus.
 #pragma once
 
-#include "platform/animator.h"
+#include "platform/core/animator.h"
 
 namespace cb {
 

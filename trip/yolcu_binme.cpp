@@ -1,8 +1,8 @@
 #include "trip/yolcu_binme.h"
 
 #include "bus/simple_car_controller.h"
-#include "platform/animator.h"
-#include "platform/scene.h"
+#include "platform/core/animator.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 

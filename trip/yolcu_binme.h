@@ -8,7 +8,7 @@
 // its facing (trip/yolcu_animator.h). Depends on the live bus (SimpleCarController).
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace cb {
 

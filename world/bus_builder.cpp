@@ -17,9 +17,9 @@
 #include "bus/player_audio.h"
 #include "bus/simple_car_controller.h"
 #include "bus/wiper_animator.h"
-#include "platform/meshes.h"
-#include "platform/physics.h"
-#include "platform/sound_synth.h"
+#include "platform/render/meshes.h"
+#include "platform/physics/physics.h"
+#include "platform/audio/sound_synth.h"
 #include "world/hud_builder.h"
 #include "world/materials.h"
 

@@ -8,8 +8,8 @@
 // HUD under the root, so the HUD shows only while that bus is live.
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

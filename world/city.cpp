@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/meshes.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/render/meshes.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
 #include "traffic/rota_olusturucu.h"
 #include "trip/route_data.h"
 #include "world/city_layout.h"

@@ -4,8 +4,8 @@
 // with a fixed seed, so the same city appears on every run.
 #pragma once
 
-#include "platform/game_object.h"
-#include "platform/object.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
 
 namespace cb {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "trip/route_data.h"
 #include "traffic/arac_hareket.h"
 #include "world/city_routes.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "world/road_graph.h"
 #include "world/traffic_light_builder.h"
 

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/render.h"
+#include "platform/core/math.h"
+#include "platform/render/render.h"
 
 namespace cb {
 

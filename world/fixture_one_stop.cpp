@@ -2,7 +2,7 @@
 // boarding stop with three waiting passengers 40 m ahead, an alighting stop at
 // 120 m, a last stop at 200 m and the finish at 280 m, all on the right-hand kerb,
 // and a trip instance to count the trip. Script tests and the autopilot drive it.
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "trip/hatlar.h"
 #include "trip/oyun_kurulum.h"
 #include "world/bus_builder.h"

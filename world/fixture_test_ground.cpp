@@ -1,7 +1,7 @@
 // The test ground: flat ground, a sun, and bus 0 live at the origin facing +z with
 // the chase camera behind it. Tests, benchmarks and automation scripts drive on it.
-#include "platform/meshes.h"
-#include "platform/scene.h"
+#include "platform/render/meshes.h"
+#include "platform/core/scene.h"
 #include "world/bus_builder.h"
 #include "world/materials.h"
 #include "world/scene_builders.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/meshes.h"
-#include "platform/scene.h"
+#include "platform/render/meshes.h"
+#include "platform/core/scene.h"
 #include "traffic/arac_olustur.h"
 #include "traffic/rota_olusturucu.h"
 #include "traffic/trafik_ayar.h"

@@ -5,9 +5,9 @@
 
 #include "bus/bus_models.h"
 #include "menus/garaj_menu.h"
-#include "platform/meshes.h"
-#include "platform/render.h"
-#include "platform/scene.h"
+#include "platform/render/meshes.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
 #include "world/materials.h"
 #include "world/menu_ui.h"
 #include "world/scene_builders.h"

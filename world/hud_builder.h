@@ -7,9 +7,9 @@
 // the HUD root lists them by role.
 #pragma once
 
-#include "platform/render.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 

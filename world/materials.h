@@ -3,8 +3,8 @@
 // force for every object that uses it, in this scene and later ones.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
 
 namespace cb {
 

@@ -3,8 +3,8 @@
 #include "menus/career_screen.h"
 #include "menus/ddol.h"
 #include "menus/yukleme.h"
-#include "platform/render.h"
-#include "platform/scene.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
 #include "world/menu_ui.h"
 #include "world/scene_builders.h"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "world/road_dubins.h"
 
 namespace cb {

@@ -1,6 +1,6 @@
 #include "world/scenes.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "world/scene_builders.h"
 
 namespace cb {

@@ -9,13 +9,13 @@
 #include <cassert>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/meshes.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene.h"
-#include "platform/sound_synth.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/render/meshes.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
+#include "platform/audio/sound_synth.h"
 #include "traffic/algilama.h"
 #include "traffic/arac_hareket.h"
 #include "traffic/arac_olustur.h"

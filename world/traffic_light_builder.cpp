@@ -1,9 +1,9 @@
 #include "world/traffic_light_builder.h"
 
-#include "platform/engine.h"
-#include "platform/meshes.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/render/meshes.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "trip/traffic_light_controller.h"
 #include "world/materials.h"
 

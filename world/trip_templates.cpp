@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "bus/simple_car_controller.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/meshes.h"
-#include "platform/physics.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/render/meshes.h"
+#include "platform/physics/physics.h"
 #include "trip/bitis.h"
 #include "trip/hatlar.h"
 #include "trip/yolcu_animator.h"

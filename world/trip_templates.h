@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 

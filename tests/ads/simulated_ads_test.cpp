@@ -3,7 +3,7 @@
 // automation command's parsing.
 #include <gtest/gtest.h>
 
-#include "platform/ads_simulated.h"
+#include "platform/ads/ads_simulated.h"
 
 namespace cb {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/script_runner.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 
 namespace cb {
 namespace {

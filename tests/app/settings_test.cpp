@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "app/settings.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
 #include "world/scenes.h"
-#include "platform/url_opener.h"
+#include "platform/os/url_opener.h"
 
 namespace cb {
 namespace {

@@ -7,8 +7,8 @@
 #include "bus/camera_follow.h"
 #include "bus/player_audio.h"
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "world/bus_builder.h"
 
 namespace cb {

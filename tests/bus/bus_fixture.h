@@ -9,8 +9,8 @@
 
 #include "bus/player_audio.h"
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "trip/oyun_kurulum.h"
 #include "world/scene_builders.h"
 #include "world/scenes.h"

@@ -1,5 +1,5 @@
 #include "bus_fixture.h"
-#include "platform/animator.h"
+#include "platform/core/animator.h"
 
 namespace cb {
 

@@ -6,8 +6,8 @@
 #include "bus/arrow_steering_control.h"
 #include "bus/player_audio.h"
 #include "bus/steering_wheel_control.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 

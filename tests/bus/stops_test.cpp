@@ -1,7 +1,7 @@
 #include <set>
 
 #include "bus_fixture.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 
 namespace cb {
 

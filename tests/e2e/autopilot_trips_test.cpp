@@ -14,9 +14,9 @@
 
 #include "app/autopilot.h"
 #include "app/options.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 #include "world/scenes.h"
 

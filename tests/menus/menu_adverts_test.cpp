@@ -7,10 +7,10 @@
 
 #include "menus/garaj_menu.h"
 #include "menus/giris.h"
-#include "platform/ads_simulated.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/ads/ads_simulated.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "trip/oyun_kurulum.h"
 #include "world/scenes.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "menus/oyun_ayarlari.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace cb {
 namespace {

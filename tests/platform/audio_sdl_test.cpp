@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "test_support.h"
 
 namespace cb::test {

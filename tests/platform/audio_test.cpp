@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/audio.h"
-#include "platform/audio_mixer.h"
-#include "platform/sound_synth.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/sound_synth.h"
 #include "test_support.h"
 
 namespace cb::test {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/data_folder.h"
-#include "platform/log.h"
+#include "platform/os/data_folder.h"
+#include "platform/core/log.h"
 
 namespace cb {
 namespace {

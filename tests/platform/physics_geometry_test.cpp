@@ -1,7 +1,7 @@
 // Exact box tests behind trigger overlaps and ray casts.
 #include <gtest/gtest.h>
 
-#include "platform/physics_geometry.h"
+#include "platform/physics/physics_geometry.h"
 
 namespace cb {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "test_support.h"
 
 namespace cb::test {

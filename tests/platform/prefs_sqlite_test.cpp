@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace cb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace cb {
 namespace {

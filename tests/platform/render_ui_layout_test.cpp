@@ -3,7 +3,7 @@
 // labels to their buttons, and panels that take the pointer.
 #include <gtest/gtest.h>
 
-#include "platform/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "test_support.h"
 
 namespace cb::test {

@@ -2,9 +2,9 @@
 // batching by mesh and material, and the contact shadows under vehicles.
 #include <gtest/gtest.h>
 
-#include "platform/meshes.h"
-#include "platform/physics.h"
-#include "platform/render_view.h"
+#include "platform/render/meshes.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_view.h"
 #include "test_support.h"
 
 namespace cb::test {

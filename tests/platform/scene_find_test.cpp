@@ -3,7 +3,7 @@
 // components left out, derived types found through their base.
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "test_support.h"
 
 namespace cb::test {

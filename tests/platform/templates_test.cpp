@@ -2,7 +2,7 @@
 // the copies; references outside it are kept.
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "test_support.h"
 
 namespace cb::test {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace cb::test {
 

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "profile/language.h"
 #include "profile/profile.h"
 #include "profile/profile_keys.h"

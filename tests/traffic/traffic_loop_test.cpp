@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "traffic/arac_hareket.h"
 #include "traffic/trafik_ayar.h"
 #include "trip/traffic_light_controller.h"

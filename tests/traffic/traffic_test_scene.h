@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "traffic/arac_hareket.h"
 #include "traffic/trafik_ayar.h"
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/ads_simulated.h"
-#include "platform/physics.h"
+#include "platform/ads/ads_simulated.h"
+#include "platform/physics/physics.h"
 #include "trip/bitis.h"
 #include "trip/oyun_kurulum.h"
 #include "trip_test_scene.h"

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "trip/hatlar.h"
 #include "trip/oyun_kurulum.h"
 #include "world/scenes.h"

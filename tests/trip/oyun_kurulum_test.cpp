@@ -2,7 +2,7 @@
 // shared lamp materials, the deleted choice keys, the labels, and the exit panel.
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "trip/hatlar.h"
 #include "trip/oyun_kurulum.h"
 #include "trip/route_data.h"

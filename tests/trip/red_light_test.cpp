@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bus/simple_car_controller.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "trip/oyun_kurulum.h"
 #include "trip/traffic_light_controller.h"
 #include "trip_test_scene.h"

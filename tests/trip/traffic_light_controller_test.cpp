@@ -2,7 +2,7 @@
 // boxes live exactly during red, and the freeze under a time scale of 0.
 #include <gtest/gtest.h>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "trip/traffic_light_controller.h"
 #include "trip_test_scene.h"
 #include "world/materials.h"

@@ -1,11 +1,11 @@
 // The font atlas holds every glyph the game's texts use: all three language
 // tables of every screen and every label, caption and list entry of the six
 // scenes render without missing-glyph boxes.
-#include "platform/engine.h"
-#include "platform/fonts.h"
-#include "platform/fields.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/fonts.h"
+#include "platform/core/fields.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 #include "window_support.h"
 #include "world/scenes.h"
 

@@ -3,11 +3,11 @@
 // loading, driving, doors, finish, back to the menu) is reachable with Tab,
 // Return, the arrows and the driving keys. A gamepad feeds the same axis and
 // presses the same buttons.
-#include "platform/ads_simulated.h"
-#include "platform/engine.h"
-#include "platform/input_sdl.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/ads/ads_simulated.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_sdl.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "window_support.h"
 #include "world/scene_builders.h"
 #include "world/scenes.h"

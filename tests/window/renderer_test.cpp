@@ -5,11 +5,11 @@
 
 #include <set>
 
-#include "platform/engine.h"
-#include "platform/meshes.h"
-#include "platform/render_gl.h"
-#include "platform/scene.h"
-#include "platform/window_sdl.h"
+#include "platform/core/engine.h"
+#include "platform/render/meshes.h"
+#include "platform/render/render_gl.h"
+#include "platform/core/scene.h"
+#include "platform/os/window_sdl.h"
 #include "window_support.h"
 
 namespace cb::test {

@@ -4,15 +4,15 @@
 // focus taps, world-space labels, and the help overlay.
 #include <epoxy/gl.h>
 
-#include "platform/engine.h"
-#include "platform/fonts.h"
-#include "platform/input_sdl.h"
-#include "platform/physics.h"
-#include "platform/render_null.h"
-#include "platform/scene.h"
-#include "platform/screenshot.h"
-#include "platform/ui_imgui.h"
-#include "platform/window_sdl.h"
+#include "platform/core/engine.h"
+#include "platform/ui/fonts.h"
+#include "platform/input/input_sdl.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_null.h"
+#include "platform/core/scene.h"
+#include "platform/render/screenshot.h"
+#include "platform/ui/ui_imgui.h"
+#include "platform/os/window_sdl.h"
 #include "window_support.h"
 
 namespace cb::test {

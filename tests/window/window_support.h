@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/screenshot.h"
+#include "platform/render/screenshot.h"
 
 namespace cb::test {
 

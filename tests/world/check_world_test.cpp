@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/check_world.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "world/city.h"
 #include "world/city_layout.h"
 #include "world/road_graph.h"

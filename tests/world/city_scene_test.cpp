@@ -2,10 +2,10 @@
 // rely on, and a city that runs its first frames.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
 #include "traffic/arac_olustur.h"
 #include "traffic/rota_olusturucu.h"
 #include "traffic/trafik_ayar.h"

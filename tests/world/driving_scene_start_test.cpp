@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "bus/simple_car_controller.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
+#include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 #include "trip/route_data.h"
 #include "world/city_layout.h"

@@ -1,0 +1,48 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+
+namespace cb {
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+const OperationTable& Component::operations() const {
+    static const OperationTable none;
+    return none;
+}
+
+void Component::fixedUpdate() { noHooks_ |= 1u << kHookFixed; }
+void Component::update() { noHooks_ |= 1u << kHookUpdate; }
+void Component::lateUpdate() { noHooks_ |= 1u << kHookLate; }
+
+Scene& Component::scene() const { return owner_->scene(); }
+Engine& Component::engine() const { return owner_->scene().engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    owner_->scene().onComponentEnabled(*this, enabled);
+}
+
+bool Component::isActiveAndEnabled() const { return live_ && !dead_; }
+
+CallResult Component::call(std::string_view operation, std::span<const Value> args) {
+    const OperationTable::Entry* entry = operations().find(operation);
+    if (!entry) return CallResult::unknownOperation;
+    if (!owner_) return entry->invoke(*this, args) ? CallResult::ok : CallResult::badArguments;
+    Engine& e = engine();
+    e.enterOperation();
+    const bool fitted = entry->invoke(*this, args);
+    e.leaveOperation();  // may replace the scene, this component with it
+    return fitted ? CallResult::ok : CallResult::badArguments;
+}
+
+void Component::invoke(std::string_view operation, float seconds) {
+    Engine& e = engine();
+    e.delayed().schedule(*this, std::string(operation), e.clock().time + seconds);
+}
+
+std::string Component::displayName() const { return owner_ ? owner_->name() : std::string(); }
+
+}  // namespace cb

@@ -1,0 +1,65 @@
+#include "platform/core/delayed_calls.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/component.h"
+#include "platform/core/scene.h"
+
+namespace cb {
+
+void DelayedCalls::push(Call call, float dueTime) {
+    uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = uint32_t(calls_.size());
+        calls_.push_back(std::move(call));
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        calls_[slot] = std::move(call);
+    }
+    heap_.push_back({dueTime, slot, nextSequence_++});
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<Key>());
+}
+
+void DelayedCalls::schedule(Component& target, std::string operation, float dueTime) {
+    push({target.id(), std::move(operation), false}, dueTime);
+}
+
+void DelayedCalls::scheduleDestroy(GameObject& target, float dueTime) { push({target.id(), {}, true}, dueTime); }
+
+void DelayedCalls::runDue(float now) {
+    const uint64_t limit = nextSequence_;
+    while (!heap_.empty() && heap_.front().due <= now && heap_.front().sequence < limit) {
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<Key>());
+        const uint32_t slot = heap_.back().slot;
+        heap_.pop_back();
+        Call call = std::move(calls_[slot]);
+        freeSlots_.push_back(slot);
+        Object* target = Object::find(call.target);
+        if (!target) continue;  // destroyed since it was scheduled
+        // The id says which kind of object it was scheduled on; a reused slot has a
+        // new generation and is never found here.
+        if (call.destroy) {
+            if (auto* g = dynamic_cast<GameObject*>(target)) g->scene().destroy(*g);
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            c->call(call.operation);
+        }
+    }
+}
+
+void DelayedCalls::clear() {
+    heap_.clear();
+    calls_.clear();
+    freeSlots_.clear();
+}
+
+bool DelayedCalls::isScheduled(const Component& target, std::string_view operation) const {
+    for (const Key& k : heap_) {
+        const Call& c = calls_[k.slot];
+        if (c.target == target.id() && !c.destroy && c.operation == operation) return true;
+    }
+    return false;
+}
+
+}  // namespace cb

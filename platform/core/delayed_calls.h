@@ -1,0 +1,51 @@
+// Delayed calls by name: run a component's operation (or destroy an object) once,
+// after some seconds of game time. Calls run in due-time order, ties in the order
+// they were scheduled; a call whose target is gone is dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace cb {
+
+class Component;
+class GameObject;
+
+class DelayedCalls {
+public:
+    void schedule(Component& target, std::string operation, float dueTime);
+    void scheduleDestroy(GameObject& target, float dueTime);
+    // Runs every call due at `now` that was scheduled before this run began; calls
+    // scheduled while it runs wait for the next frame.
+    void runDue(float now);
+    void clear();
+    size_t pending() const { return heap_.size(); }
+    // Whether a call of this name is pending on the target (automation, tests).
+    bool isScheduled(const Component& target, std::string_view operation) const;
+
+private:
+    // The heap orders small keys; what a call does waits in `calls_`, so a burst of
+    // thousands of calls moves 16-byte keys around, not strings.
+    struct Key {
+        float due;
+        uint32_t slot;
+        uint64_t sequence;
+        bool operator>(const Key& o) const { return due != o.due ? due > o.due : sequence > o.sequence; }
+    };
+    struct Call {
+        ObjectId target;
+        std::string operation;
+        bool destroy = false;  // destroys the target object instead of calling it
+    };
+    void push(Call call, float dueTime);
+
+    std::vector<Key> heap_;  // a min-heap by (due, sequence)
+    std::vector<Call> calls_;
+    std::vector<uint32_t> freeSlots_;
+    uint64_t nextSequence_ = 0;
+};
+
+}  // namespace cb

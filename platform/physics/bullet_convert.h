@@ -1,0 +1,41 @@
+// Conversions between the engine's glm types and Bullet's, and the frames the
+// Bullet world builds its objects in (private to platform/).
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/game_object.h"
+
+namespace cb {
+
+inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// A body's Bullet frame: the object's world pose moved to its centre of mass.
+inline btTransform bodyFrame(const GameObject& object, Vec3 centerOfMass) {
+    const Quat rotation = object.rotation();
+    return btTransform(toBt(rotation), toBt(object.position() + rotation * centerOfMass));
+}
+
+// A box collider in world space: centre, rotation and half extents, the
+// object's scale applied.
+struct ColliderFrame {
+    Vec3 position;
+    Quat rotation;
+    Vec3 halfExtents;
+};
+
+inline ColliderFrame colliderFrame(const GameObject& object, Vec3 center, Vec3 size) {
+    const Mat4& m = object.worldMatrix();
+    const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+    ColliderFrame f;
+    f.position = Vec3(m * glm::vec4(center, 1.0f));
+    f.rotation = object.rotation();
+    // Bullet needs some thickness; a flat box is still a box.
+    f.halfExtents = glm::max(glm::abs(size * scale) * 0.5f, Vec3(1e-3f));
+    return f;
+}
+
+}  // namespace cb

@@ -1,0 +1,103 @@
+#include "platform/physics/physics_geometry.h"
+
+#include <cmath>
+
+namespace cb {
+
+namespace {
+
+// Where the segment from->to runs inside the box: the fractions it enters and
+// leaves at, and the axis and side of the face entered (axis -1 when it starts
+// inside). False when it misses the box.
+struct Clip {
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+};
+
+bool clipToBox(const OrientedBox& box, const btVector3& from, const btVector3& to, Clip& clip) {
+    const btTransform toLocal = box.frame.inverse();
+    const btVector3 o = toLocal * from;
+    const btVector3 d = toLocal.getBasis() * (to - from);
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar h = box.halfExtents[axis];
+        if (std::abs(d[axis]) < btScalar(1e-9)) {
+            if (std::abs(o[axis]) > h) return false;
+            continue;
+        }
+        btScalar t0 = (-h - o[axis]) / d[axis];
+        btScalar t1 = (h - o[axis]) / d[axis];
+        btScalar sign = -1;  // entering through the -h face
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            sign = 1;
+        }
+        if (t0 > clip.enter) {
+            clip.enter = t0;
+            clip.axis = axis;
+            clip.sign = sign;
+        }
+        clip.leave = std::min(clip.leave, t1);
+        if (clip.enter > clip.leave) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar& fraction,
+                  btVector3& normal) {
+    Clip clip;
+    if (!clipToBox(box, from, to, clip) || clip.axis < 0) return false;  // missed, or starts inside
+    fraction = clip.enter;
+    btVector3 local(0, 0, 0);
+    local[clip.axis] = clip.sign;
+    normal = box.frame.getBasis() * local;
+    return true;
+}
+
+bool segmentMeetsBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar pad) {
+    Clip clip;
+    const OrientedBox grown{box.frame, box.halfExtents + btVector3(pad, pad, pad)};
+    return clipToBox(grown, from, to, clip);
+}
+
+// Separating axis test over the 15 axes of two oriented boxes.
+bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {
+    // Boxes closer than this to touching count as apart on the face axes: faces
+    // that merely touch are no overlap. Metres. (The edge axes keep the small
+    // bias in absR, which keeps near-parallel edges from separating falsely.)
+    constexpr btScalar kSlack = 1e-5f;
+    const btMatrix3x3& ra = a.frame.getBasis();
+    const btMatrix3x3& rb = b.frame.getBasis();
+    btScalar r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
+            absR[i][j] = std::abs(r[i][j]) + btScalar(1e-6);
+        }
+    const btVector3 d = b.frame.getOrigin() - a.frame.getOrigin();
+    const btScalar t[3] = {d.dot(ra.getColumn(0)), d.dot(ra.getColumn(1)), d.dot(ra.getColumn(2))};
+    const btVector3& ea = a.halfExtents;
+    const btVector3& eb = b.halfExtents;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar rb2 = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+        if (std::abs(t[i]) + kSlack >= ea[i] + rb2) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const btScalar ra2 = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) + kSlack >= ra2 + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra2 = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+            const btScalar rb2 = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra2 + rb2) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace cb

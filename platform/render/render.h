@@ -1,0 +1,124 @@
+// What the renderer draws, as data on scene objects and shared assets: materials,
+// meshes, mesh renderers, lights, cameras, the scene's sky and ambient colours,
+// and the quality settings. The null renderer (headless) draws nothing; the GL
+// renderer draws these every frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace cb {
+
+// A shared asset: a colour written to it stays in force for every object that uses
+// it, in this scene and later ones, until written again.
+class Material final : public Object {
+public:
+    explicit Material(std::string name, Color color = {1, 1, 1, 1}) : name(std::move(name)), color(color) {}
+    std::string name;
+    Color color{1, 1, 1, 1};     // main colour; alpha < 1 draws blended
+    Color emission{0, 0, 0, 1};  // added light, unaffected by the sun (lamps, signs)
+    bool unlit = false;          // sky, map drawings
+
+    void inspect(Inspector& in) override {
+        in("color", color);
+        in("emission", emission);
+    }
+    std::string displayName() const override { return name; }
+};
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+};
+
+// A triangle mesh in local coordinates (metres). Built in code; shared asset.
+class Mesh final : public Object {
+public:
+    explicit Mesh(std::string name) : name(std::move(name)) {}
+    std::string name;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    uint64_t revision = 0;  // bump after changing the data so the GPU copy is refreshed
+
+    void computeBounds();
+    std::string displayName() const override { return name; }
+};
+
+class MeshRenderer final : public Component {
+    CB_COMPONENT(MeshRenderer)
+public:
+    Ref<Mesh> mesh;
+    Ref<Material> material;
+    bool castShadows = true;
+
+    void inspect(Inspector& in) override {
+        in("mesh", mesh);
+        in("material", material);
+    }
+};
+
+enum class LightType { directional, point, spot };
+
+class Light final : public Component {
+    CB_COMPONENT(Light)
+public:
+    LightType type = LightType::directional;
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    float range = 10;  // metres, point and spot lights
+
+    void inspect(Inspector& in) override {
+        in("intensity", intensity);
+        in("color", color);
+        in("range", range);
+    }
+};
+
+struct ViewRect {
+    float x = 0, y = 0, w = 1, h = 1;  // fractions of the window, origin top left
+};
+
+class Camera final : public Component {
+    CB_COMPONENT(Camera)
+public:
+    float fieldOfView = 60;  // degrees, vertical
+    float nearClip = 0.3f;   // metres
+    float farClip = 1000;    // metres
+    bool orthographic = false;
+    float orthographicSize = 100;  // half the view height, metres
+    int depth = 0;                 // higher draws later (on top)
+    ViewRect viewport;
+    bool renderToTexture = false;  // drawn off screen; a UI image shows it (mirror, small map)
+    int textureWidth = 512, textureHeight = 256;
+    bool mapOnly = false;          // draws only the map layer (map cameras)
+    bool includeMapLayer = false;  // also draws the map layer
+
+    void inspect(Inspector& in) override {
+        in("fieldOfView", fieldOfView);
+        in("farClipPlane", farClip);
+        in("orthographicSize", orthographicSize);
+        in("depth", depth);
+    }
+};
+
+struct RenderSettings {
+    Ref<Material> skybox;
+    Color ambientSkyColor{0.54f, 0.62f, 0.72f, 1};
+    Color ambientEquatorColor{0.45f, 0.47f, 0.5f, 1};
+    Color ambientGroundColor{0.22f, 0.21f, 0.2f, 1};
+    bool fog = false;
+    Color fogColor{0.6f, 0.62f, 0.65f, 1};
+    float fogDensity = 0.004f;
+};
+
+struct QualitySettings {
+    bool anisotropicFiltering = true;
+    int antiAliasing = 2;  // MSAA samples: 0 or 2
+};
+
+}  // namespace cb

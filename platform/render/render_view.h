@@ -1,0 +1,93 @@
+// What each camera sees this frame, independent of the graphics API: the cameras
+// in drawing order, the main view, view and projection matrices, frustum culling
+// and the batches of visible renderers grouped by mesh and material (so static
+// city geometry draws instanced). The GL renderer draws these plans; tests and the
+// null renderer inspect them without a GPU.
+//
+// Engine space is left-handed (forward +z); the view matrix flips z once so the
+// pictures match a left-handed engine while OpenGL stays right-handed.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/render.h"
+
+namespace cb {
+
+class Scene;
+
+// The active camera with the highest depth that does not render to a texture.
+Camera* mainCamera(const Scene& scene);
+// Active cameras, render-to-texture ones first, then the screen cameras by depth.
+std::vector<Camera*> camerasInDrawOrder(const Scene& scene);
+
+Mat4 viewMatrix(const GameObject& cameraObject);
+Mat4 projectionMatrix(const Camera& camera, float aspect);
+
+struct Aabb {
+    Vec3 min{0}, max{0};
+};
+// The world-space box around a mesh's bounds moved by `model`.
+Aabb transformBounds(const Mesh& mesh, const Mat4& model);
+
+class Frustum {
+public:
+    explicit Frustum(const Mat4& viewProjection);
+    bool intersects(const Aabb& box) const;
+
+private:
+    std::array<glm::vec4, 6> planes_;
+};
+
+// Whether a camera draws objects of this layer.
+bool cameraSeesLayer(const Camera& camera, int layer);
+
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    std::vector<Mat4> models;
+    float nearest = 1e30f;  // metres from the eye to the closest instance's centre
+};
+
+enum class BlendMode { opaque, blended, glow };
+// Lamp materials glow additively by their alpha (0 by day); others blend below alpha 1.
+BlendMode blendModeOf(const Material& material);
+
+struct ViewPlan {
+    Mat4 view{1}, projection{1};
+    Vec3 eye{0};
+    std::vector<DrawBatch> opaque, blended, glow;
+    size_t culled = 0;  // renderers outside the frustum or the far clip, or too small to see
+};
+
+// One active renderer with a mesh and a material, placed in the world.
+struct SceneItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Mat4 model{1};
+    Aabb bounds;
+    int layer = 0;
+};
+// Gathered once a frame and shared by every camera.
+std::vector<SceneItem> gatherRenderers(const Scene& scene);
+
+// The items one camera sees, batched. Items that would cover less than
+// kMinPixels of a view `pixelHeight` pixels tall are left out (0: keep all).
+inline constexpr float kMinPixels = 1.5f;
+ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight = 0);
+
+
+// A soft dark patch on the ground under a vehicle (every active rigid body): its
+// pose on the ground and its half extents in the body's own frame, metres.
+struct ContactShadow {
+    Mat4 groundPose{1};
+    float halfWidth = 1, halfLength = 1;
+};
+std::vector<ContactShadow> gatherContactShadows(const Scene& scene);
+
+// Whether rain falls: the rain sky is up, or any rain volume is active.
+bool rainFalling(Scene& scene);
+
+}  // namespace cb
