@@ -1,7 +1,7 @@
 #include "menus/career_screen.h"
 
 #include "platform/core/engine.h"
-#include "world/scenes.h"
+#include "profile/scene_index.h"
 
 namespace cb {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
-#include "world/scenes.h"
+#include "profile/scene_index.h"
 
 namespace cb {
 

@@ -9,7 +9,7 @@
 #include "platform/store/prefs.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
-#include "world/scenes.h"
+#include "profile/scene_index.h"
 
 namespace cb {
 

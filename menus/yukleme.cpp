@@ -5,7 +5,7 @@
 #include "ads/placements.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
-#include "world/scenes.h"
+#include "profile/scene_index.h"
 
 namespace cb {
 

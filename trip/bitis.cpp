@@ -8,8 +8,8 @@
 #include "platform/core/scene.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
+#include "profile/scene_index.h"
 #include "trip/oyun_kurulum.h"
-#include "world/scenes.h"
 
 namespace cb {
 

@@ -7,9 +7,9 @@
 #include "platform/core/scene.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
+#include "profile/scene_index.h"
 #include "trip/hatlar.h"
 #include "trip/route_data.h"
-#include "world/scenes.h"
 
 namespace cb {
 

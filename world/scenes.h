@@ -1,18 +1,12 @@
-// The game's six scenes by build index, each built in code.
+// The builders of the game's six scenes (see profile/scene_index.h), each built in
+// code, registered with the engine.
 #pragma once
+
+#include "profile/scene_index.h"
 
 namespace cb {
 
 class Engine;
-
-enum SceneIndex : int {
-    kSceneBootstrap = 0,
-    kSceneMainMenu = 1,
-    kSceneLoading = 2,
-    kSceneDriving = 3,
-    kSceneGarage = 4,
-    kSceneCareer = 5,
-};
 
 // Registers the builders of all six scenes with the engine.
 void registerGameScenes(Engine& engine);
