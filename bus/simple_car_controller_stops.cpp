@@ -9,10 +9,10 @@
 #include <string>
 
 #include "bus/simple_car_controller.h"
-#include "menus/menu_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/core/scene.h"
+#include "profile/label_text.h"
 #include "profile/language.h"
 #include "trip/oyun_kurulum.h"
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "ads/placements.h"
-#include "menus/menu_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/store/prefs.h"
+#include "profile/label_text.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
 #include "profile/scene_index.h"

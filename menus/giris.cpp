@@ -1,11 +1,11 @@
 #include "menus/giris.h"
 
 #include "ads/placements.h"
-#include "menus/menu_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/number_text.h"
 #include "platform/store/prefs.h"
+#include "profile/label_text.h"
 #include "profile/language.h"
 #include "profile/profile.h"
 #include "profile/profile_keys.h"

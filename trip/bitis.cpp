@@ -1,11 +1,11 @@
 #include "trip/bitis.h"
 
 #include "ads/placements.h"
-#include "menus/menu_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
+#include "profile/label_text.h"
 #include "profile/language.h"
 #include "profile/profile_keys.h"
 #include "profile/scene_index.h"
