@@ -23,8 +23,8 @@
 
 namespace cb {
 
-class OyunKurulum;
 class PlayerAudio;
+enum class TripCounter;
 
 // One axle: its two physics wheels and what they take.
 struct AxleInfo {
@@ -176,7 +176,7 @@ private:
     // others, or off again when it is the mode already on.
     void toggleIndicator(Sinyaller mode, bool left, bool right);
     void showWarning(int entry, const char* sign, float total, Color color);
-    void countPenalty(float OyunKurulum::*counter, float amount, int entry);
+    void countPenalty(TripCounter counter, float amount, int entry);
     void seat(const Ref<GameObject>& figure);
     void alight(int count);
 };

@@ -1,20 +1,20 @@
 // The live bus at stops, red lights and collisions: tells waiting passengers it
 // stands at a stop, seats those who walk in, lets passengers off at alighting
 // stops and everybody off at the last stop, and counts red-light runs and
-// accidents on the trip instance, each shown briefly on the warning panel.
+// accidents on the running trip, each shown briefly on the warning panel.
 //
 // Depends on the stop triggers' and red-light boxes' tags, the traffic cars' tag
-// "Arac", the trip counters of OyunKurulum (absent on the test ground: then
-// nothing is counted) and the seated and alighting figure templates.
+// "Arac", the running trip's counters (trip_counters.h; none on the test ground:
+// then nothing is counted) and the seated and alighting figure templates.
 #include <string>
 
 #include "bus/simple_car_controller.h"
+#include "bus/trip_counters.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/core/scene.h"
 #include "profile/label_text.h"
 #include "profile/language.h"
-#include "trip/oyun_kurulum.h"
 
 namespace cb {
 
@@ -35,12 +35,6 @@ bool isStop(const GameObject& other) {
     return other.compareTag("Durak") || other.compareTag("Durakindir") || other.compareTag("Durakson");
 }
 
-// A trip counter of the trip instance; null outside a trip.
-float* tripCounter(float OyunKurulum::*counter) {
-    OyunKurulum* trip = OyunKurulum::oyunscp.get();
-    return trip ? &(trip->*counter) : nullptr;
-}
-
 }  // namespace
 
 void SimpleCarController::dilAyar() { profile::chooseLanguage(engine().prefs(), {tr, en, ru}, dil); }
@@ -57,17 +51,14 @@ void SimpleCarController::showWarning(int entry, const char* sign, float total, 
     invoke("UyariKapat", kWarningSeconds);
 }
 
-void SimpleCarController::countPenalty(float OyunKurulum::*counter, float amount, int entry) {
-    float* value = tripCounter(counter);
-    if (!value) return;
-    *value += amount;
-    showWarning(entry, " -", *value, kRed);
+void SimpleCarController::countPenalty(TripCounter counter, float amount, int entry) {
+    if (TripCounters* trip = TripCounters::running()) showWarning(entry, " -", trip->raise(counter, amount), kRed);
 }
 
 void SimpleCarController::onTriggerEnter(Collider& other) {
     const GameObject& object = other.gameObject();
     if (object.compareTag("Kirmizi")) {
-        countPenalty(&OyunKurulum::Isikihlal, kRedLightPenalty, int(Warning::redLight));
+        countPenalty(TripCounter::redLights, kRedLightPenalty, int(Warning::redLight));
     } else if (object.compareTag("Durakindir") || object.compareTag("Durakson")) {
         inebilir = true;
     }
@@ -90,7 +81,7 @@ void SimpleCarController::onTriggerExit(Collider& other) {
 
 void SimpleCarController::onCollisionEnter(const Collision& collision) {
     if (collision.gameObject && collision.gameObject->compareTag("Arac"))
-        countPenalty(&OyunKurulum::kaza, kAccidentPenalty, int(Warning::accident));
+        countPenalty(TripCounter::accidents, kAccidentPenalty, int(Warning::accident));
 }
 
 void SimpleCarController::YolcuOturtf() { seat(oturanyolcuf); }
@@ -127,10 +118,8 @@ void SimpleCarController::alight(int count) {
             const Vec3 at = spot->position();
             scene().instantiate(*inenyolcular[templateIndex], Vec3(at.x + dx, 0, at.z + dz), spot->rotation());
         }
-        if (float* pay = tripCounter(&OyunKurulum::TasinanYolcu)) {
-            *pay += kFare;
-            showWarning(int(Warning::passengers), " +", *pay, kBlue);
-        }
+        if (TripCounters* trip = TripCounters::running())
+            showWarning(int(Warning::passengers), " +", trip->raise(TripCounter::fares, kFare), kBlue);
     }
 }
 

@@ -17,6 +17,11 @@ Ref<OyunKurulum> OyunKurulum::oyunscp;
 
 namespace {
 
+// The bus finds the running trip here. Set as this file's statics start: every
+// program that can hold a trip links this file, so it is set before any scene runs.
+[[maybe_unused]] const bool kTripFinderSet =
+    (TripCounters::setFinder([]() -> TripCounters* { return OyunKurulum::oyunscp.get(); }), true);
+
 // Night ambient light: (155, 195, 255, 0) / 255 from the sky, (171, 173, 180, 0) / 255 at the horizon.
 constexpr Color kNightAmbientSky{0.60784316f, 0.7647059f, 1, 0};
 constexpr Color kNightAmbientEquator{0.67058825f, 0.6784314f, 0.7058824f, 0};
@@ -164,6 +169,11 @@ void OyunKurulum::update() {
     if (!engine().input().keyDown(Key::Escape)) return;
     if (cikispanel) cikispanel->setActive(true);
     setTimeScale(0);
+}
+
+float OyunKurulum::raise(TripCounter counter, float amount) {
+    float& total = counter == TripCounter::fares ? TasinanYolcu : counter == TripCounter::redLights ? Isikihlal : kaza;
+    return total += amount;
 }
 
 void OyunKurulum::setTimeScale(float scale) { engine().clock().timeScale = scale; }

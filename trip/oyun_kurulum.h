@@ -1,5 +1,6 @@
 // The trip setup of the driving scene: turns the stored choices into a running
-// trip, holds the trip counters, and owns the exit panel.
+// trip, holds the trip counters (which the bus raises through TripCounters), and
+// owns the exit panel.
 //
 // On load it publishes itself as the trip instance and switches on the chosen
 // bus; on start it schedules the chosen route on that bus's catalogue (Hatlar),
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/trip_counters.h"
 #include "platform/ads/ads.h"
 #include "platform/core/component.h"
 #include "platform/render/render.h"
@@ -20,7 +22,7 @@ namespace cb {
 
 class Hatlar;
 
-class OyunKurulum final : public Component {
+class OyunKurulum final : public Component, public TripCounters {
     CB_COMPONENT(OyunKurulum)
 public:
     // The trip instance: the one OyunKurulum of the loaded driving scene.
@@ -58,6 +60,7 @@ public:
     void onLoad() override;
     void onStart() override;
     void update() override;
+    float raise(TripCounter counter, float amount) override;
 
     void AnamenuyeDon();
     void CikisYap();
