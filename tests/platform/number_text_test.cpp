@@ -23,6 +23,18 @@ TEST(NumberText, FloatsPrintInTheDefaultDecimalForm) {
     for (auto [value, text] : cases) EXPECT_EQ(numberText(value), text) << "value " << double(value);
 }
 
+// A value exactly halfway at the seventh significant digit rounds away from zero,
+// whichever way round-to-even would go; values just off halfway round to nearest.
+TEST(NumberText, ExactHalfwayValuesRoundAwayFromZero) {
+    const std::pair<float, const char*> cases[] = {
+        {2988930.5f, "2988931"},     {-2988930.5f, "-2988931"},   {1234566.5f, "1234567"},
+        {1234567.5f, "1234568"},     {12345665.0f, "1.234567E+07"}, {-12345665.0f, "-1.234567E+07"},
+        {9999999.5f, "1E+07"},       {0.5f, "0.5"},               {1234566.25f, "1234566"},
+        {1234566.75f, "1234567"},    {12345675.0f, "1.234568E+07"}, {100000.046875f, "100000"},
+    };
+    for (auto [value, text] : cases) EXPECT_EQ(numberText(value), text) << "value " << double(value);
+}
+
 TEST(NumberText, IntegersPrintInPlainDecimal) {
     const std::pair<int32_t, const char*> cases[] = {
         {0, "0"}, {-7, "-7"}, {16777217, "16777217"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"},
