@@ -1,13 +1,17 @@
 #include "app/settings.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
+
+#include <toml++/toml.h>
 
 #include "app/script_runner.h"
 #include "platform/core/engine.h"
@@ -17,55 +21,9 @@ namespace cb {
 
 namespace {
 
-struct Line {
-    std::string_view key;
-    std::string_view raw;  // the value as written
-};
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-// The line without its comment; a # inside a quoted text belongs to the text.
-std::string_view stripComment(std::string_view line) {
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && quoted) {
-            ++i;
-        } else if (line[i] == '"') {
-            quoted = !quoted;
-        } else if (line[i] == '#' && !quoted) {
-            return line.substr(0, i);
-        }
-    }
-    return line;
-}
-
-bool parseText(std::string_view raw, std::string& out) {
-    if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
-    out.clear();
-    for (size_t i = 1; i + 1 < raw.size(); ++i) {
-        char c = raw[i];
-        if (c == '"') return false;
-        if (c == '\\') {
-            if (i + 2 >= raw.size()) return false;
-            c = raw[++i];
-            if (c != '"' && c != '\\') return false;
-        }
-        out += c;
-    }
-    return true;
-}
-
-bool parseSeconds(std::string_view raw, float& out) {
-    float v = 0;
-    auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
-    if (ec != std::errc() || ptr != raw.data() + raw.size() || !std::isfinite(v) || v < 0) return false;
-    out = v;
-    return true;
-}
+constexpr const char* kExpectText = "expected a quoted text";
+constexpr const char* kExpectOutcome = "expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\"";
+constexpr const char* kExpectSeconds = "expected a number of seconds >= 0";
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -74,42 +32,54 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-// Reads one value into the settings; an empty result means it fitted.
-using Field = std::function<std::string(std::string_view raw, Settings&)>;
+struct Field {
+    const char* expected;  // said of a value of the wrong type, or one TOML cannot read
+    // Reads the value into the settings; an empty result means it fitted.
+    std::function<std::string(const toml::node&, Settings&)> read;
+};
 
-Field text(std::string Settings::*member) {
-    return [member](std::string_view raw, Settings& s) -> std::string {
-        return parseText(raw, s.*member) ? "" : "expected a quoted text";
-    };
+// A text setting; `set` stores a text and says what is wrong with it, if anything.
+Field text(std::function<std::string(const std::string&, Settings&)> set, const char* expected = kExpectText) {
+    return {expected, [set = std::move(set), expected](const toml::node& node, Settings& s) -> std::string {
+                const auto* v = node.as_string();
+                return v ? set(v->get(), s) : expected;
+            }};
 }
 
 Field unitText(std::string AdUnits::*member) {
-    return [member](std::string_view raw, Settings& s) -> std::string {
-        std::string v;
-        if (!parseText(raw, v)) return "expected a quoted text";
+    return text([member](const std::string& v, Settings& s) -> std::string {
         if (v.empty()) return "an advert unit id cannot be empty";
         s.adUnits.*member = v;
         return "";
-    };
+    });
+}
+
+Field plainText(std::string& (*place)(Settings&)) {
+    return text([place](const std::string& v, Settings& s) -> std::string {
+        place(s) = v;
+        return "";
+    });
 }
 
 Field outcome(AdKind kind) {
-    return [kind](std::string_view raw, Settings& s) -> std::string {
-        std::string v;
-        if (!parseText(raw, v)) return "expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\"";
-        const auto w = words(v);
-        if (!w.empty() && w[0] == "delay") return "expected \"fill\", \"nofill\" or \"error TEXT\"";
-        std::string error;
-        applyAdBehaviour(behaviourOf(s.simulatedAds, kind), w, error);
-        return error;
-    };
+    return text(
+        [kind](const std::string& v, Settings& s) -> std::string {
+            const auto w = words(v);
+            if (!w.empty() && w[0] == "delay") return "expected \"fill\", \"nofill\" or \"error TEXT\"";
+            std::string error;
+            applyAdBehaviour(behaviourOf(s.simulatedAds, kind), w, error);
+            return error;
+        },
+        kExpectOutcome);
 }
 
 Field seconds(AdKind kind, float AdBehaviour::*member) {
-    return [kind, member](std::string_view raw, Settings& s) -> std::string {
-        return parseSeconds(raw, behaviourOf(s.simulatedAds, kind).*member) ? ""
-                                                                          : "expected a number of seconds >= 0";
-    };
+    return {kExpectSeconds, [kind, member](const toml::node& node, Settings& s) -> std::string {
+                const std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
+                if (!v || !std::isfinite(*v) || *v < 0) return kExpectSeconds;
+                behaviourOf(s.simulatedAds, kind).*member = static_cast<float>(*v);
+                return "";
+            }};
 }
 
 const std::map<std::string, Field, std::less<>>& fields() {
@@ -117,11 +87,8 @@ const std::map<std::string, Field, std::less<>>& fields() {
         {"ads.banner_unit_id", unitText(&AdUnits::banner)},
         {"ads.interstitial_unit_id", unitText(&AdUnits::interstitial)},
         {"ads.rewarded_unit_id", unitText(&AdUnits::rewarded)},
-        {"ads.banner_keyword",
-         [](std::string_view raw, Settings& s) -> std::string {
-             return parseText(raw, s.adUnits.bannerKeyword) ? "" : "expected a quoted text";
-         }},
-        {"store.page_link", text(&Settings::storePageLink)},
+        {"ads.banner_keyword", plainText([](Settings& s) -> std::string& { return s.adUnits.bannerKeyword; })},
+        {"store.page_link", plainText([](Settings& s) -> std::string& { return s.storePageLink; })},
         {"simulated_ads.banner", outcome(AdKind::Banner)},
         {"simulated_ads.banner_delay", seconds(AdKind::Banner, &AdBehaviour::delaySeconds)},
         {"simulated_ads.interstitial", outcome(AdKind::Interstitial)},
@@ -132,6 +99,74 @@ const std::map<std::string, Field, std::less<>>& fields() {
         {"simulated_ads.rewarded_seconds", seconds(AdKind::Rewarded, &AdBehaviour::screenSeconds)},
     };
     return table;
+}
+
+// Calls `visit(name, line, node)` for every value in the document, named
+// "section.key" as the player thinks of it (a key outside any section is ".key");
+// a table where a setting is expected counts as that setting's value.
+using Visit = std::function<void(const std::string& name, size_t line, const toml::node&)>;
+
+void forEachSetting(const toml::table& table, const std::string& section, const Visit& visit) {
+    for (auto&& [key, node] : table) {
+        const std::string name = section + "." + std::string(key.str());
+        if (node.is_table() && !fields().contains(name)) {
+            forEachSetting(*node.as_table(), section.empty() ? std::string(key.str()) : name, visit);
+        } else {
+            visit(name, key.source().begin.line, node);
+        }
+    }
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<toml::table> tryParse(std::string_view text) {
+    try {
+        return toml::parse(text);
+    } catch (const toml::parse_error&) {
+        return std::nullopt;
+    }
+}
+
+// The setting written on line `line`, read by putting a plain value after its key
+// (so a quoted or dotted key and the section above count as in the real file);
+// empty when the line holds no readable key.
+std::string settingOnLine(std::string_view before, std::string_view keyText, size_t line) {
+    std::string probe = std::string(before) + std::string(keyText) + "= 0\n";
+    std::string found;
+    if (const auto document = tryParse(probe))
+        forEachSetting(*document, "", [&](const std::string& name, size_t at, const toml::node&) {
+            if (at == line) found = name;
+        });
+    return found;
+}
+
+// What is wrong where the text stops being TOML, said in the terms of the setting
+// on that line when there is one (players mostly forget quotes or the '='), else
+// in the parser's own words.
+std::string explainParseError(std::string_view text, const toml::parse_error& e) {
+    const size_t line = e.source().begin.line;
+    size_t start = 0;
+    for (size_t n = 1; n < line && start != std::string_view::npos; ++n) {
+        start = text.find('\n', start);
+        if (start != std::string_view::npos) ++start;
+    }
+    // Inside a value that began above (a long text or list), the parser's words fit best.
+    if (start == std::string_view::npos || !tryParse(text.substr(0, start))) return std::string(e.description());
+    const std::string_view row = trim(text.substr(start, text.find('\n', start) - start));
+    if (const size_t eq = row.find('='); eq != std::string_view::npos) {
+        const std::string name = settingOnLine(text.substr(0, start), row.substr(0, eq), line);
+        if (const auto it = fields().find(name); it != fields().end()) return name + ": " + it->second.expected;
+        if (!name.empty()) return "unknown setting " + name;
+    } else if (row.starts_with('[')) {
+        if (!row.ends_with(']')) return "a section header is written [name]";
+    } else if (!row.empty() && !row.starts_with('#')) {
+        return "expected key = value";
+    }
+    return std::string(e.description());
 }
 
 }  // namespace
@@ -175,33 +210,24 @@ std::string defaultSettingsText() {
 SettingsResult parseSettings(std::string_view text, const std::string& name) {
     SettingsResult result;
     result.path = name;
-    std::string section;
-    int number = 0;
-    auto fail = [&](const std::string& what) {
-        result.error = name + ":" + std::to_string(number) + ": " + what;
-        return result;
-    };
     // Editors on some desktops save a byte-order mark first.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    while (!text.empty()) {
-        ++number;
-        const size_t end = text.find('\n');
-        std::string_view line = trim(stripComment(text.substr(0, end)));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty()) continue;
-        if (line.front() == '[') {
-            if (line.back() != ']') return fail("a section header is written [name]");
-            section = std::string(trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return fail("expected key = value");
-        const std::string key = section + "." + std::string(trim(line.substr(0, eq)));
-        auto it = fields().find(key);
-        if (it == fields().end()) return fail("unknown setting " + key);
-        if (std::string error = it->second(trim(line.substr(eq + 1)), result.settings); !error.empty())
-            return fail(key + ": " + error);
+    toml::table document;
+    try {
+        document = toml::parse(text);
+    } catch (const toml::parse_error& e) {
+        result.error = name + ":" + std::to_string(e.source().begin.line) + ": " + explainParseError(text, e);
+        return result;
     }
+    // The document's tables keep no order; the player is told of the first bad line.
+    size_t firstLine = 0;
+    forEachSetting(document, "", [&](const std::string& key, size_t line, const toml::node& node) {
+        const auto it = fields().find(key);
+        std::string error = it == fields().end() ? "unknown setting " + key : it->second.read(node, result.settings);
+        if (error.empty() || (firstLine != 0 && firstLine <= line)) return;
+        firstLine = line;
+        result.error = name + ":" + std::to_string(line) + ": " + (it == fields().end() ? error : key + ": " + error);
+    });
     return result;
 }
 

@@ -4,8 +4,9 @@
 // Where: DIR/settings.toml with --profile-dir DIR (so test runs never read the
 // player's own file), else $XDG_CONFIG_HOME/citybus/settings.toml, else
 // ~/.config/citybus/settings.toml. A missing file is written with the defaults.
-// The format is a small TOML subset: [sections], key = "text" or key = number,
-// # comments. A bad line is an error naming the file and the line.
+// The format is TOML (read with toml++): texts for ids, links and outcomes,
+// numbers for seconds. A file that is not TOML, an unknown key or a value of the
+// wrong kind is an error naming the file and the line.
 #pragma once
 
 #include <string>

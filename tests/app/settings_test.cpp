@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -34,8 +35,15 @@ TEST(Settings, FirstRunWritesDefaultsThatReadBackAsDefaults) {
     EXPECT_EQ(first.settings.storePageLink, d.storePageLink);
     EXPECT_EQ(first.settings.simulatedAds.rewarded.outcome, AdBehaviour::Outcome::Fill);
     EXPECT_FLOAT_EQ(first.settings.simulatedAds.banner.delaySeconds, d.simulatedAds.banner.delaySeconds);
-    // A second run reads the player's edits instead of overwriting them.
-    std::ofstream(path, std::ios::app) << "[ads]\nbanner_keyword = \"city\"\n";
+    // A second run reads the player's edits instead of overwriting them. (TOML
+    // allows each section and key once, so the edit is made in place.)
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string edited = text.str();
+    const std::string line = "banner_keyword = \"" + d.adUnits.bannerKeyword + "\"";
+    ASSERT_NE(edited.find(line), std::string::npos);
+    edited.replace(edited.find(line), line.size(), "banner_keyword = \"city\"");
+    std::ofstream(path) << edited;
     EXPECT_EQ(loadSettings(path).settings.adUnits.bannerKeyword, "city");
     fs::remove_all(dir);
 }
@@ -77,6 +85,34 @@ rewarded_seconds = 30
     EXPECT_FLOAT_EQ(s.simulatedAds.rewarded.screenSeconds, 30);
 }
 
+TEST(Settings, ReadsAnyTomlSpelling) {
+    const std::pair<const char*, const char*> texts[] = {
+        {"[ads]\n\"banner_keyword\" = \"quoted key\"\n", "quoted key"},
+        {"[\"ads\"]\n'banner_keyword' = \"quoted section\"\n", "quoted section"},
+        {"[ads]\nbanner_keyword = 'C:\\no\\escapes \"here\"'\n", "C:\\no\\escapes \"here\""},
+        {"[ads]\nbanner_keyword = \"tab\\t\\u00e9\\U0001F68C \\\\ \\\"\"\n", "tab\t\u00e9\U0001F68C \\ \""},
+        {"[ads]\nbanner_keyword = \"\"\"\ntwo\nlines\"\"\"\n", "two\nlines"},
+        {"ads.banner_keyword = \"dotted\"\n", "dotted"},
+        {"ads = { banner_keyword = \"inline\" }\n", "inline"},
+        {"[ads] # a comment after the header\nbanner_keyword=\"tight\"#and the value\n", "tight"},
+        {"[ads]\r\nbanner_keyword = \"crlf\"\r\n", "crlf"},
+    };
+    for (auto [text, keyword] : texts) {
+        const SettingsResult r = parseSettings(text, "t.toml");
+        EXPECT_EQ(r.error, "") << text;
+        EXPECT_EQ(r.settings.adUnits.bannerKeyword, keyword) << text;
+    }
+    const std::pair<const char*, float> numbers[] = {
+        {"2.5", 2.5f}, {"+3", 3}, {"1_0", 10}, {"5e-1", 0.5f}, {"0x10", 16},
+    };
+    for (auto [number, seconds] : numbers) {
+        const SettingsResult r =
+            parseSettings(std::string("[simulated_ads]\nrewarded_seconds = ") + number + "\n", "t.toml");
+        EXPECT_EQ(r.error, "") << number;
+        EXPECT_FLOAT_EQ(r.settings.simulatedAds.rewarded.screenSeconds, seconds) << number;
+    }
+}
+
 TEST(Settings, BadLinesNameTheFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"[ads]\nbanner_unit_id = b-1\n", "t.toml:2: ads.banner_unit_id: expected a quoted text"},
@@ -93,8 +129,37 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
         {"[simulated_ads]\nbanner_delay = -1\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
         {"[simulated_ads]\nbanner_delay = 2s\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
         {"[simulated_ads]\nbanner_delay = nan\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+        {"[simulated_ads]\nbanner_delay = inf\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+        // Values of the wrong kind, and keys spelt in any TOML way.
+        {"[simulated_ads]\nbanner_delay = \"5\"\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+        {"[ads]\nbanner_keyword = 5\n", "t.toml:2: ads.banner_keyword: expected a quoted text"},
+        {"[simulated_ads]\nbanner = true\n",
+         "t.toml:2: simulated_ads.banner: expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\""},
+        {"[ads.banner_unit_id]\n", "t.toml:1: ads.banner_unit_id: expected a quoted text"},
+        {"[ads]\n\"banner_unit_id\" = b-1\n", "t.toml:2: ads.banner_unit_id: expected a quoted text"},
+        {"# first\nads.banner_unit_id = b-1\n", "t.toml:2: ads.banner_unit_id: expected a quoted text"},
+        {"[ads]\nbanner_keyword = \"bad \\q escape\"\n", "t.toml:2: ads.banner_keyword: expected a quoted text"},
+        {"[ads]\ncolour = red\n", "t.toml:2: unknown setting ads.colour"},
+        {"[ads]\nstuff = { colour = \"red\" }\n", "t.toml:2: unknown setting ads.stuff.colour"},
+        // The first bad line in the file is the one named, whatever the sections' order.
+        {"[store]\npage_link = 1\n[ads]\nbanner_unit_id = \"\"\n", "t.toml:2: store.page_link: expected a quoted text"},
     };
     for (auto [text, error] : cases) EXPECT_EQ(parseSettings(text, "t.toml").error, error) << text;
+    // Files that are not TOML at all get the parser's own words, still at FILE:LINE.
+    const std::pair<const char*, const char*> malformed[] = {
+        {"[ads]\nbanner_unit_id = \"a\"\n[ads]\n", "t.toml:3: "},
+        {"[ads]\nbanner_unit_id = \"a\"\nbanner_unit_id = \"b\"\n", "t.toml:3: "},
+        {"[a b]\n", "t.toml:1: "},
+        {"[ads]\nbanner_keyword = \"\xFF\"\n", "t.toml:2: "},
+        {"[ads]\nbanner_keyword = \"\"\"never closed\n\n", "t.toml:"},
+        {"[ads]\nx = [\n1,\n2 3]\n", "t.toml:4: "},
+    };
+    for (auto [text, start] : malformed) {
+        const std::string error = parseSettings(text, "t.toml").error;
+        EXPECT_TRUE(error.starts_with(start)) << text << " -> " << error;
+        EXPECT_GT(error.size(), std::string_view(start).size() + 2) << text;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << text;
+    }
     EXPECT_EQ(parseSettings("\xEF\xBB\xBF[ads]\nbanner_keyword = \"k\"\n", "t.toml").error, "");
 }
 
