@@ -66,9 +66,7 @@ void SimpleCarController::onEnable() {
     const auto mapOpen = [this] { return bigMapOpen(*this); };
     for (const BusAction& a : kMapPans) actions.bind(a.action, *this, {run(*this, a.press), {}, mapOpen});
     actions.bind(action::kMap, *this, {[this] { bigMapOpen(*this) ? MapKapat() : BigMap(); }});
-    actions.bind(action::kDoors, *this, {[this] {
-                     if (KapiButton) KapiButton->tap();
-                 }});
+    actions.bind(action::kDoors, *this, {[this] { if (KapiButton) KapiButton->tap(); }});
 }
 
 void SimpleCarController::onDisable() { engine().actions().unbind(*this); }
