@@ -21,6 +21,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "app/autopilot_buttons.h"
 #include "app/autopilot_path.h"
 #include "app/options.h"
 #include "bus/bus_models.h"
@@ -70,25 +71,6 @@ constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's 
 constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
 constexpr float kMaxBendShift = 0.7f;      // metres the bus keeps inside a right-hand bend at most
 constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
-
-bool bound(const std::vector<UiAction>& actions, std::string_view op) {
-    for (const UiAction& a : actions)
-        if (a.operation == op && a.target) return true;
-    return false;
-}
-
-// The active button a player would press for an operation.
-Button* buttonFor(Scene& scene, std::string_view op) {
-    for (Button* b : scene.findAll<Button>())
-        if (bound(b->onClick, op) || bound(b->onPress, op)) return b;
-    return nullptr;
-}
-
-ListBox* listFor(Scene& scene, std::string_view op) {
-    for (Component* c : scene.components())
-        if (auto* l = dynamic_cast<ListBox*>(c); l && bound(l->onValueChanged, op)) return l;
-    return nullptr;
-}
 
 int routeIndexOf(int number) {
     const auto catalogue = routeCatalogue();
@@ -316,7 +298,7 @@ private:
     bool frame();
     bool closeAdvert();
     std::optional<int> menuStep();
-    void loadingStep();
+    std::optional<int> loadingStep();
     std::optional<int> drivingStep();
     void prepareLegs();
     void drive(SimpleCarController& bus, Leg& leg);
@@ -344,6 +326,7 @@ private:
     const TripObserver& observer_;
     const FrameDriver& driver_;
     bool tty_;
+    PilotControls controls_;
     TripSummary summary_;
     float tripStart_ = 0;     // game seconds on the engine's clock when the trip began
     float drivingSince_ = 0;  // ...and when the driving scene was entered
@@ -417,9 +400,8 @@ bool Autopilot::frame() {
 
 // Release only acts on a held button, so whatever the trip held is let go.
 void Autopilot::letGo() {
-    if (Scene* scene = engine_.scene())
-        for (const char* pedal : {"Gaz", "Fren"})
-            if (Button* b = buttonFor(*scene, pedal)) b->release();
+    for (PilotControl pedal : {PilotControl::gas, PilotControl::brake})
+        if (Button* b = controls_.button(pedal)) b->release();
     gas_ = brake_ = false;
     setAxis(0);
 }
@@ -437,6 +419,8 @@ bool Autopilot::closeAdvert() {
 std::optional<int> Autopilot::menuStep() {
     Scene& scene = *engine_.scene();
     if (++menuFrames_ < 3 || menuDone_) return std::nullopt;  // let the menu's on-start run
+    if (const std::string missing = controls_.resolve(scene, PilotScreen::mainMenu); !missing.empty())
+        return fail(missing);
     PrefsStore& prefs = engine_.prefs();
     if (!ownsBus(prefs, options_.bus)) {
         if (!options_.ownBus) {
@@ -448,26 +432,22 @@ std::optional<int> Autopilot::menuStep() {
         prefs.setInt(key, prefs.getInt(key) + 1);
     }
     cashBefore_ = prefs.getFloat(kNakit);
-    if (Button* play = buttonFor(scene, "Basla")) play->click();
-    ListBox* buses = listFor(scene, "OtobusDropDown");
-    ListBox* routes = listFor(scene, "HatDropDown");
-    if (!buses || !routes) return fail("the main menu has no bus or route list");
-    buses->select(options_.bus + 1);
-    routes->select(menuRouteEntry(options_.route));
-    if (options_.weather == "rain")
-        if (Button* b = buttonFor(scene, "Hava")) b->click();
-    if (options_.timeOfDay == "night")
-        if (Button* b = buttonFor(scene, "Zaman")) b->click();
-    Button* start = buttonFor(scene, "OyunuBaslat");
-    if (!start) return fail("the main menu has no start button");
-    start->click();
+    controls_.button(PilotControl::play)->click();
+    controls_.list(PilotControl::busList)->select(options_.bus + 1);
+    controls_.list(PilotControl::routeList)->select(menuRouteEntry(options_.route));
+    if (options_.weather == "rain") controls_.button(PilotControl::weather)->click();
+    if (options_.timeOfDay == "night") controls_.button(PilotControl::timeOfDay)->click();
+    controls_.button(PilotControl::start)->click();
     menuDone_ = true;
     return std::nullopt;
 }
 
-void Autopilot::loadingStep() {
-    if (closeAdvert()) return;
-    if (Button* enter = buttonFor(*engine_.scene(), "OyunaGir")) enter->click();
+std::optional<int> Autopilot::loadingStep() {
+    if (const std::string missing = controls_.resolve(*engine_.scene(), PilotScreen::loading); !missing.empty())
+        return fail(missing);
+    if (closeAdvert()) return std::nullopt;
+    if (Button* enter = controls_.button(PilotControl::enter)) enter->click();
+    return std::nullopt;
 }
 
 void Autopilot::prepareLegs() {
@@ -697,13 +677,12 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
 }
 
 void Autopilot::pedals(float speed, float target, bool hold) {
-    Scene& scene = *engine_.scene();
     const bool wantBrake = hold || target < 0.2f || speed > target + 1.0f;
     const bool wantGas = !wantBrake && speed < target - 0.3f;
     if (wantGas != gas_)
-        if (Button* b = buttonFor(scene, "Gaz")) wantGas ? b->press() : b->release();
+        if (Button* b = controls_.button(PilotControl::gas)) wantGas ? b->press() : b->release();
     if (wantBrake != brake_)
-        if (Button* b = buttonFor(scene, "Fren")) wantBrake ? b->press() : b->release();
+        if (Button* b = controls_.button(PilotControl::brake)) wantBrake ? b->press() : b->release();
     gas_ = wantGas;
     brake_ = wantBrake;
 }
@@ -732,7 +711,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
             target = std::min(target, limitForTraffic(leg.path, body.position()));
             target = std::min(target, limitForLights(leg.path, speed));
             if (signalOffAt_ >= 0 && leg.path.progress() > float(signalOffAt_)) {
-                if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
+                if (Button* b = controls_.button(PilotControl::leftSignal)) b->click();
                 signalOffAt_ = -1;
             }
             if (speed < 0.3f && heldByCarWaitingForUs()) {
@@ -792,7 +771,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         case LegState::doorsClosing:
             pedals(speed, 0, true);
             if (!bus.kapilar) {
-                if (Button* b = buttonFor(scene, "SolSinyal")) b->click();  // indicate and pull out
+                if (Button* b = controls_.button(PilotControl::leftSignal)) b->click();  // indicate and pull out
                 signalOffAt_ = 30;
                 legState_ = LegState::driving;
                 ++leg_;
@@ -825,7 +804,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
 }
 
 void Autopilot::startReverse(float metres, bool fullLock) {
-    if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis")) gear->click();
+    if (Button* gear = controls_.button(PilotControl::gear)) gear->click();
     legState_ = LegState::reversing;
     stateSince_ = engine_.clock().time;
     reverseFrom_ = SimpleCarController::player->position();
@@ -862,7 +841,7 @@ void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
     setAxis(reverseLock_ ? (cmd.crossTrackError > 0 ? 1.0f : -1.0f) : 0.0f);
     pedals(speed, done ? 0 : kReverseSpeed, done);
     if (!done || speed > 0.2f) return;
-    if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis"); gear && !bus.vitesgecis) gear->click();
+    if (Button* gear = controls_.button(PilotControl::gear); gear && !bus.vitesgecis) gear->click();
     if (bus.vitesgecis) legState_ = LegState::driving;
 }
 
@@ -891,6 +870,8 @@ std::optional<int> Autopilot::drivingStep() {
     if (!bus || !bus->isActiveAndEnabled() || !OyunKurulum::oyunscp) return std::nullopt;
     if (legs_.empty()) {
         if (engine_.clock().time - drivingSince_ < 0.5f) return std::nullopt;  // the route set-up runs as a delayed call
+        if (const std::string missing = controls_.resolve(*engine_.scene(), PilotScreen::driving); !missing.empty())
+            return fail(missing);
         prepareLegs();
         if (legs_.empty()) return fail("the route has no stops");
         progress(*bus, false);
@@ -974,7 +955,7 @@ int Autopilot::run() {
                 break;
             case kSceneLoading:
                 phase_ = Phase::loading;
-                loadingStep();
+                exit = loadingStep();
                 break;
             case kSceneDriving:
                 if (phase_ == Phase::finished) return finish();

@@ -10,7 +10,8 @@
 // The implementation is split by concern: simple_car_controller.cpp (set-up,
 // steering, pedals, gear, instruments), _controls.cpp (lamps, indicators, doors,
 // wiper, horn), _cameras.cpp (views, mirror, look buttons, map) and _stops.cpp
-// (stops, passengers, red lights, accidents, warnings).
+// (stops, passengers, red lights, accidents, warnings); _actions.cpp binds the
+// keyboard and gamepad actions while the bus is switched on.
 #pragma once
 
 #include <string>
@@ -119,6 +120,7 @@ public:
     const OperationTable& operations() const override;
 
     void onLoad() override;
+    void onEnable() override;
     void onStart() override;
     void fixedUpdate() override;
     void lateUpdate() override;
@@ -126,6 +128,7 @@ public:
     void onTriggerStay(Collider& other) override;
     void onTriggerExit(Collider& other) override;
     void onCollisionEnter(const Collision& collision) override;
+    void onDisable() override;
 
     // Drive model.
     void ApplyLocalPositionToVisuals(WheelCollider& wheel);

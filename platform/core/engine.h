@@ -18,6 +18,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/delayed_calls.h"
 #include "platform/input/input.h"
+#include "platform/input/input_actions.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "platform/core/random.h"
@@ -82,6 +83,7 @@ public:
     Random& random() { return random_; }
     Log& log() { return log_; }
     Input& input() { return input_; }
+    InputActions& actions() { return actions_; }
     PrefsStore& prefs() { return *prefs_; }
     Assets& assets() { return assets_; }
     QualitySettings& quality() { return quality_; }
@@ -122,6 +124,7 @@ private:
     Random random_;
     Log log_;
     Input input_;
+    InputActions actions_{log_};
     std::unique_ptr<PrefsStore> prefs_;
     Assets assets_;
     QualitySettings quality_;

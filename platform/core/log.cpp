@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 namespace cb {
@@ -19,6 +20,11 @@ int Log::addSink(Sink sink) {
 
 void Log::removeSink(int id) {
     sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [id](auto& s) { return s.first == id; }), sinks_.end());
+}
+
+void programmerError(Log& log, std::string_view line) {
+    log.write(line);
+    assert(!"programmer error: see the last log line");
 }
 
 LogFile::LogFile(Log& log, const std::string& path) : log_(log), file_(path, std::ios::app) {

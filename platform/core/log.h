@@ -27,6 +27,10 @@ private:
     int nextId_ = 1;
 };
 
+// A programmer error found while the game runs (a name bound to nothing): it stops
+// a debug build at once, and a release build logs the line and carries on.
+void programmerError(Log& log, std::string_view line);
+
 // Copies every line to a file (appending, flushed per line so a crash keeps it)
 // for as long as it lives.
 class LogFile {

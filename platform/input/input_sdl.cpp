@@ -1,7 +1,9 @@
 #include "platform/input/input_sdl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
@@ -12,62 +14,85 @@ namespace cb {
 
 namespace {
 
-// What a key or pad button does in the game.
-enum class Act {
-    none, throttle, brake, steerLeft, steerRight, gear, doors, headlights, leftSignal, rightSignal, hazard, horn,
-    camera, mirrors, map, wiper, lookLeft, lookRear, lookRight, lookLeftRear, lookRightRear, back, help,
-    fullscreen, screenshot, focusNext, activate,
-};
+// Actions the window handles itself. Every other name in the tables below is a
+// game action (input_actions.h), which acts once the game has bound it.
+constexpr std::string_view kSteerLeft = "steerLeft", kSteerRight = "steerRight", kBack = "back",
+                           kToggleHelp = "help", kFullscreen = "fullscreen", kScreenshot = "screenshot",
+                           kFocusNext = "focusNext", kActivate = "activate";
+constexpr std::array kWindowActions = {kSteerLeft,  kSteerRight, kBack,      kToggleHelp,
+                                       kFullscreen, kScreenshot, kFocusNext, kActivate};
+
+constexpr bool isWindowAction(std::string_view name) {
+    return std::find(kWindowActions.begin(), kWindowActions.end(), name) != kWindowActions.end();
+}
 
 struct KeyBinding {
     SDL_Keycode key;
-    Act act;
+    std::string_view action;
 };
 
+// A key may carry several actions: the first that acts takes the press (while the
+// big map is open the arrows pan it; otherwise they drive).
 constexpr KeyBinding kKeys[] = {
-    {SDLK_w, Act::throttle}, {SDLK_UP, Act::throttle}, {SDLK_s, Act::brake}, {SDLK_DOWN, Act::brake},
-    {SDLK_a, Act::steerLeft}, {SDLK_LEFT, Act::steerLeft}, {SDLK_d, Act::steerRight}, {SDLK_RIGHT, Act::steerRight},
-    {SDLK_r, Act::gear}, {SDLK_SPACE, Act::doors}, {SDLK_l, Act::headlights}, {SDLK_q, Act::leftSignal},
-    {SDLK_e, Act::rightSignal}, {SDLK_x, Act::hazard}, {SDLK_h, Act::horn}, {SDLK_c, Act::camera},
-    {SDLK_b, Act::mirrors}, {SDLK_m, Act::map}, {SDLK_v, Act::wiper}, {SDLK_1, Act::lookLeft},
-    {SDLK_2, Act::lookRear}, {SDLK_3, Act::lookRight}, {SDLK_4, Act::lookLeftRear}, {SDLK_5, Act::lookRightRear},
-    {SDLK_ESCAPE, Act::back}, {SDLK_F1, Act::help}, {SDLK_F11, Act::fullscreen}, {SDLK_F12, Act::screenshot},
-    {SDLK_TAB, Act::focusNext}, {SDLK_RETURN, Act::activate}, {SDLK_KP_ENTER, Act::activate},
+    {SDLK_w, action::kThrottle}, {SDLK_UP, action::kMapUp}, {SDLK_UP, action::kThrottle},
+    {SDLK_s, action::kBrake}, {SDLK_DOWN, action::kMapDown}, {SDLK_DOWN, action::kBrake},
+    {SDLK_a, kSteerLeft}, {SDLK_LEFT, action::kMapLeft}, {SDLK_LEFT, kSteerLeft},
+    {SDLK_d, kSteerRight}, {SDLK_RIGHT, action::kMapRight}, {SDLK_RIGHT, kSteerRight},
+    {SDLK_r, action::kGear}, {SDLK_SPACE, action::kDoors}, {SDLK_l, action::kHeadlights},
+    {SDLK_q, action::kLeftSignal}, {SDLK_e, action::kRightSignal}, {SDLK_x, action::kHazard},
+    {SDLK_h, action::kHorn}, {SDLK_c, action::kCamera}, {SDLK_b, action::kMirrors}, {SDLK_m, action::kMap},
+    {SDLK_v, action::kWiper}, {SDLK_1, action::kLookLeft}, {SDLK_2, action::kLookRear}, {SDLK_3, action::kLookRight},
+    {SDLK_4, action::kLookLeftRear}, {SDLK_5, action::kLookRightRear}, {SDLK_ESCAPE, kBack}, {SDLK_F1, kToggleHelp},
+    {SDLK_F11, kFullscreen}, {SDLK_F12, kScreenshot}, {SDLK_TAB, kFocusNext}, {SDLK_RETURN, kActivate},
+    {SDLK_KP_ENTER, kActivate},
 };
 
+// A pad button stands in for the first key of the same action.
 struct PadBinding {
     SDL_GameControllerButton button;
-    Act act;
+    std::string_view action;
 };
 
 constexpr PadBinding kPad[] = {
-    {SDL_CONTROLLER_BUTTON_A, Act::doors}, {SDL_CONTROLLER_BUTTON_B, Act::back},
-    {SDL_CONTROLLER_BUTTON_X, Act::gear}, {SDL_CONTROLLER_BUTTON_Y, Act::camera},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Act::leftSignal}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Act::rightSignal},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Act::headlights}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::hazard},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::horn}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::focusNext},
-    {SDL_CONTROLLER_BUTTON_BACK, Act::map}, {SDL_CONTROLLER_BUTTON_START, Act::activate},
-    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, Act::lookRear},
+    {SDL_CONTROLLER_BUTTON_A, action::kDoors}, {SDL_CONTROLLER_BUTTON_B, kBack},
+    {SDL_CONTROLLER_BUTTON_X, action::kGear}, {SDL_CONTROLLER_BUTTON_Y, action::kCamera},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, action::kLeftSignal},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, action::kRightSignal},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, action::kHeadlights}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, action::kHazard},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, action::kHorn}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kFocusNext},
+    {SDL_CONTROLLER_BUTTON_BACK, action::kMap}, {SDL_CONTROLLER_BUTTON_START, kActivate},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, action::kLookRear},
 };
 
-// Operations of the live bus: on press and, for held controls, on release.
-struct BusAct {
-    Act act;
-    const char* press;
-    const char* release;
+// Triggers are held game actions: the pedals.
+struct TriggerBinding {
+    SDL_GameControllerAxis axis;
+    std::string_view action;
 };
 
-constexpr BusAct kBusActs[] = {
-    {Act::throttle, "Gaz", "GazdanCek"}, {Act::brake, "Fren", "FrendenCek"},
-    {Act::gear, "vitesdegis", nullptr}, {Act::headlights, "OnFarlar", nullptr},
-    {Act::leftSignal, "SolSinyal", nullptr}, {Act::rightSignal, "SagSinyal", nullptr},
-    {Act::hazard, "DortluSinyal", nullptr}, {Act::horn, "KornaCal", "KornaBirak"},
-    {Act::camera, "AnaKamera", nullptr}, {Act::mirrors, "AynaAc", nullptr}, {Act::wiper, "SilecekAc", nullptr},
-    {Act::lookLeft, "SolKameraAc", "SagSolGeriKameraKapat"}, {Act::lookRear, "GeriKameraAc", "SagSolGeriKameraKapat"},
-    {Act::lookRight, "SagKameraAc", "SagSolGeriKameraKapat"},
-    {Act::lookLeftRear, "SolArkaKameraAc", "SagSolGeriKameraKapat"},
-    {Act::lookRightRear, "SagArkaKameraAc", "SagSolGeriKameraKapat"},
+constexpr TriggerBinding kTriggers[] = {
+    {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, action::kThrottle},
+    {SDL_CONTROLLER_AXIS_TRIGGERLEFT, action::kBrake},
 };
+
+constexpr const KeyBinding* firstKeyOf(std::string_view action) {
+    for (const KeyBinding& k : kKeys)
+        if (k.action == action) return &k;
+    return nullptr;
+}
+
+// The tables are checked when they are compiled: every name is an action, and
+// every pad button has a key to stand in for.
+constexpr bool tablesResolve() {
+    for (const KeyBinding& k : kKeys)
+        if (!isWindowAction(k.action) && !isGameAction(k.action)) return false;
+    for (const PadBinding& p : kPad)
+        if (!firstKeyOf(p.action)) return false;
+    for (const TriggerBinding& t : kTriggers)
+        if (!isGameAction(t.action)) return false;
+    return true;
+}
+static_assert(tablesResolve(), "a key, pad button or trigger names an action that does not exist");
 
 struct HelpText {
     const char* keys;
@@ -86,12 +111,6 @@ constexpr HelpText kHelp[] = {
     {"Gamepad", "left stick steers, triggers are the pedals, A doors, X gear, Y camera, B back"},
 };
 
-Act actOfKey(SDL_Keycode key) {
-    for (const KeyBinding& b : kKeys)
-        if (b.key == key) return b.act;
-    return Act::none;
-}
-
 std::optional<Key> gameKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
@@ -108,28 +127,6 @@ std::optional<Key> gameKey(SDL_Keycode k) {
         case SDLK_RIGHT: return Key::Right;
         default: return std::nullopt;
     }
-}
-
-Component* liveBus(Scene& scene) { return scene.findFirstByTypeName("SimpleCarController"); }
-
-// A reference field of the bus, by name.
-Object* busField(Component& bus, std::string_view name) {
-    FieldFinder finder(name);
-    bus.inspect(finder);
-    NodePtr node = finder.result();
-    return node ? node->target() : nullptr;
-}
-
-bool bigMapOpen(Component& bus) {
-    auto* panel = dynamic_cast<GameObject*>(busField(bus, "BigMapPanel"));
-    return panel && panel->activeSelf();
-}
-
-// A full tap on a button: press, release, click, as a finger would.
-void tap(Button& b) {
-    if (!b.press()) return;
-    b.release();
-    b.click();
 }
 
 // Controls the keyboard focus can land on: those a pointer could use now.
@@ -151,6 +148,18 @@ void SteeringRamp::step(Input& input, float goal, float seconds) {
     if (next == value_) return;
     value_ = next;
     input.setAxis("Horizontal", value_);
+}
+
+std::vector<DeviceBinding> gameBindings() {
+    std::vector<DeviceBinding> out;
+    for (const KeyBinding& k : kKeys)
+        if (isGameAction(k.action)) out.push_back({std::string("key ") + SDL_GetKeyName(k.key), k.action});
+    for (const PadBinding& p : kPad)
+        if (isGameAction(p.action))
+            out.push_back({std::string("pad ") + SDL_GameControllerGetStringForButton(p.button), p.action});
+    for (const TriggerBinding& t : kTriggers)
+        out.push_back({std::string("pad ") + SDL_GameControllerGetStringForAxis(t.axis), t.action});
+    return out;
 }
 
 std::vector<HelpLine> controlsHelp() {
@@ -202,7 +211,7 @@ bool SdlInput::useFocus(SDL_Keycode key) {
         return true;
     }
     if (auto* b = dynamic_cast<Button*>(f); b && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
-        tap(*b);
+        b->tap();
         return true;
     }
     return false;
@@ -211,89 +220,75 @@ bool SdlInput::useFocus(SDL_Keycode key) {
 void SdlInput::keyDown(SDL_Keycode key, bool repeat, Engine& engine, WindowAction& action) {
     // A full-screen advert covers the game: the back key closes it, as on a phone.
     if (AdsProvider* ads = engine.ads(); ads && ads->screen().fullScreen) {
-        if (actOfKey(key) == Act::back && !repeat) ads->closeFullScreen();
+        if (key == firstKeyOf(kBack)->key && !repeat) ads->closeFullScreen();
         return;
     }
     if (auto k = gameKey(key); k && !repeat) engine.input().queueKeyDown(*k);
     Scene* scene = engine.scene();
     if (!scene) return;
     if (useFocus(key)) return;
-    const Act act = actOfKey(key);
-    if (repeat && act != Act::focusNext) return;
-    Component* bus = liveBus(*scene);
-    if (bus && bigMapOpen(*bus)) {
-        // The big map pauses the game; the arrows pan it and the map key closes it.
-        const char* pan = key == SDLK_RIGHT ? "SagaGit" : key == SDLK_LEFT ? "SolaGit"
-                        : key == SDLK_UP ? "YukariGit" : key == SDLK_DOWN ? "AsagiGit" : nullptr;
-        if (pan) bus->call(pan);
-        if (act == Act::map) bus->call("MapKapat");
-        if (pan || act == Act::map) return;
-    }
-    switch (act) {
-        case Act::steerLeft: steerLeft_ = true; return;
-        case Act::steerRight: steerRight_ = true; return;
-        case Act::help: action = WindowAction::toggleHelp; return;
-        case Act::fullscreen: action = WindowAction::toggleFullscreen; return;
-        case Act::screenshot: action = WindowAction::screenshot; return;
-        case Act::focusNext: moveFocus(*scene, (SDL_GetModState() & KMOD_SHIFT) ? -1 : 1); return;
-        case Act::activate: if (!focus_) moveFocus(*scene, 1); return;
-        case Act::map: if (bus) bus->call("BigMap"); return;
-        case Act::doors:
-            // Through the bus's own button, so its lock-out while passengers move holds.
-            if (auto* b = bus ? dynamic_cast<Button*>(busField(*bus, "KapiButton")) : nullptr) tap(*b);
+    for (const KeyBinding& b : kKeys) {
+        // A held key repeats only the focus move.
+        if (b.key != key || (repeat && b.action != kFocusNext)) continue;
+        if (isWindowAction(b.action)) {
+            windowAction(b.action, *scene, action);
             return;
-        default: break;
+        }
+        if (engine.actions().press(b.action)) return;
     }
-    if (!bus) return;
-    for (const BusAct& b : kBusActs)
-        if (b.act == act) bus->call(b.press);
+}
+
+void SdlInput::windowAction(std::string_view name, Scene& scene, WindowAction& action) {
+    // The back key reaches the game as the key Escape; the window uses it only on adverts.
+    if (name == kSteerLeft) steerLeft_ = true;
+    if (name == kSteerRight) steerRight_ = true;
+    if (name == kToggleHelp) action = WindowAction::toggleHelp;
+    if (name == kFullscreen) action = WindowAction::toggleFullscreen;
+    if (name == kScreenshot) action = WindowAction::screenshot;
+    if (name == kFocusNext) moveFocus(scene, (SDL_GetModState() & KMOD_SHIFT) ? -1 : 1);
+    if (name == kActivate && !focus_) moveFocus(scene, 1);
 }
 
 void SdlInput::keyUp(SDL_Keycode key, Engine& engine) {
     if (auto k = gameKey(key)) engine.input().queueKeyUp(*k);
-    const Act act = actOfKey(key);
-    if (act == Act::steerLeft) steerLeft_ = false;
-    if (act == Act::steerRight) steerRight_ = false;
-    Component* bus = engine.scene() ? liveBus(*engine.scene()) : nullptr;
-    if (!bus) return;
-    for (const BusAct& b : kBusActs)
-        if (b.act == act && b.release) bus->call(b.release);
+    for (const KeyBinding& b : kKeys) {
+        if (b.key != key) continue;
+        if (b.action == kSteerLeft) steerLeft_ = false;
+        if (b.action == kSteerRight) steerRight_ = false;
+        if (isGameAction(b.action)) engine.actions().release(b.action);
+    }
 }
 
 void SdlInput::padButton(SDL_GameControllerButton button, bool down, Engine& engine, WindowAction& action) {
     for (const PadBinding& b : kPad) {
         if (b.button != button) continue;
-        // A pad button stands in for the first key of the same action.
-        for (const KeyBinding& k : kKeys)
-            if (k.act == b.act) {
-                if (down)
-                    keyDown(k.key, false, engine, action);
-                else
-                    keyUp(k.key, engine);
-                return;
-            }
+        const SDL_Keycode key = firstKeyOf(b.action)->key;
+        if (down)
+            keyDown(key, false, engine, action);
+        else
+            keyUp(key, engine);
+        return;
     }
 }
 
 void SdlInput::padAxis(SDL_GameControllerAxis axis, float value, Engine& engine) {
-    Component* bus = engine.scene() ? liveBus(*engine.scene()) : nullptr;
     if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
         const float mag = std::abs(value);
         stick_ = mag < kStickDeadZone ? 0 : std::copysign((mag - kStickDeadZone) / (1 - kStickDeadZone), value);
         return;
     }
     // Triggers are the pedals, with a gap between pressing and letting go.
-    auto pedal = [&](bool& held, const char* press, const char* release) {
+    for (const TriggerBinding& t : kTriggers) {
+        if (t.axis != axis) continue;
+        bool& held = triggerHeld_[axis];
         if (!held && value > 0.5f) {
             held = true;
-            if (bus) bus->call(press);
+            engine.actions().press(t.action);
         } else if (held && value < 0.3f) {
             held = false;
-            if (bus) bus->call(release);
+            engine.actions().release(t.action);
         }
-    };
-    if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pedal(throttleHeld_, "Gaz", "GazdanCek");
-    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pedal(brakeHeld_, "Fren", "FrendenCek");
+    }
 }
 
 WindowAction SdlInput::handleEvent(const SDL_Event& e, Engine& engine, bool keyboardFree) {

@@ -1,16 +1,16 @@
 // Keyboard and gamepad play: SDL key events feed Input (keys down this frame and
 // held, Escape as the back key), the steering keys ramp the axis "Horizontal"
 // rather than jumping to full lock, the left stick steers through a dead zone,
-// and the driving keys and pad buttons act on the live bus the way its on-screen
-// buttons do: operations by name on the first active SimpleCarController, and the
-// door key presses the bus's own door button so its lock-out holds. Tab, Return
-// and the arrows move and use a keyboard focus over the screen's controls, so
-// menus work without a mouse.
+// and the driving keys, pad buttons and triggers run the game's actions by name
+// (input_actions.h): the game binds them to what its on-screen buttons do. Tab,
+// Return and the arrows move and use a keyboard focus over the screen's
+// controls, so menus work without a mouse.
 #pragma once
 
 #include <SDL.h>
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +40,14 @@ private:
     bool active_ = false;  // the keys hold or are returning the axis
 };
 
+// A key, pad button or trigger and the game action it runs (the window's own
+// actions left out): what the game must bind for every control to work.
+struct DeviceBinding {
+    std::string device;  // "key W", "pad a", "pad righttrigger"
+    std::string_view action;
+};
+std::vector<DeviceBinding> gameBindings();
+
 // The help overlay's lines, one per binding.
 std::vector<HelpLine> controlsHelp();
 
@@ -62,6 +70,7 @@ public:
 private:
     void keyDown(SDL_Keycode key, bool repeat, Engine& engine, WindowAction& action);
     void keyUp(SDL_Keycode key, Engine& engine);
+    void windowAction(std::string_view name, Scene& scene, WindowAction& action);
     void padButton(SDL_GameControllerButton button, bool down, Engine& engine, WindowAction& action);
     void padAxis(SDL_GameControllerAxis axis, float value, Engine& engine);
     void moveFocus(Scene& scene, int step);
@@ -71,7 +80,7 @@ private:
     bool steerLeft_ = false, steerRight_ = false;
     float stick_ = 0;
     bool stickSteering_ = false;
-    bool throttleHeld_ = false, brakeHeld_ = false;
+    std::map<SDL_GameControllerAxis, bool> triggerHeld_;  // past the press point, not yet back under the release point
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     Ref<UiElement> focus_;
 };

@@ -37,6 +37,13 @@ bool Button::release() {
     return true;
 }
 
+bool Button::tap() {
+    if (!press()) return false;
+    release();
+    click();
+    return true;
+}
+
 void Slider::setValue(float v) {
     v = std::clamp(v, minValue, maxValue);
     if (v == value) return;

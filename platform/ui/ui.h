@@ -87,6 +87,8 @@ public:
     bool click();
     bool press();
     bool release();
+    // Press, release and click, as a finger's tap (keys and pad buttons tap this way).
+    bool tap();
 
     void inspect(Inspector& in) override {
         in("interactable", interactable);

@@ -3,6 +3,8 @@
 // loading, driving, doors, finish, back to the menu) is reachable with Tab,
 // Return, the arrows and the driving keys. A gamepad feeds the same axis and
 // presses the same buttons.
+#include "bus/player_audio.h"
+#include "bus/simple_car_controller.h"
 #include "platform/ads/ads_simulated.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_sdl.h"
@@ -229,6 +231,49 @@ TEST_F(KeyboardPlay, AWholeTripByKeyboard) {
     tapKey(SDLK_RETURN);
     frames(3);
     EXPECT_EQ(engine.scene()->buildIndex(), kSceneMainMenu);
+}
+
+// While the big map is open the arrows pan it instead of driving, and the map key closes it.
+TEST_F(KeyboardPlay, TheBigMapTakesTheArrowsWhileItIsOpen) {
+    engine.loadScene(kFixtureTestGround);
+    frames(5);
+    auto& bus = static_cast<SimpleCarController&>(component("SimpleCarController"));
+    ASSERT_TRUE(bus.BigMapPanel && bus.Navcam);
+    tapKey(SDLK_m);
+    ASSERT_TRUE(bus.BigMapPanel->activeSelf());
+    for (SDL_Keycode arrow : {SDLK_RIGHT, SDLK_LEFT, SDLK_UP, SDLK_DOWN}) {
+        SCOPED_TRACE(SDL_GetKeyName(arrow));
+        const Vec3 mapView = bus.Navcam->localPosition();
+        key(arrow, true);
+        frames(10);
+        EXPECT_NE(bus.Navcam->localPosition(), mapView) << "the arrow pans the map";
+        EXPECT_FLOAT_EQ(engine.input().axis("Horizontal"), 0.0f) << "and leaves the steering alone";
+        EXPECT_EQ(bus.maxMotorTorque, 0.0f) << "and the accelerator";
+        key(arrow, false);
+    }
+    tapKey(SDLK_m);
+    EXPECT_FALSE(bus.BigMapPanel->activeSelf()) << "the map key closes it";
+    key(SDLK_RIGHT, true);
+    frames(10);
+    EXPECT_GT(engine.input().axis("Horizontal"), 0.0f) << "with the map shut the arrows steer again";
+}
+
+TEST_F(KeyboardPlay, HazardAndHornKeysReachTheBus) {
+    engine.loadScene(kFixtureTestGround);
+    frames(5);
+    auto& bus = static_cast<SimpleCarController&>(component("SimpleCarController"));
+    tapKey(SDLK_x);
+    EXPECT_EQ(bus.Sinyal, SimpleCarController::Sinyaller::dortluacik);
+    tapKey(SDLK_x);
+    EXPECT_EQ(bus.Sinyal, SimpleCarController::Sinyaller::hepsikapali);
+    AudioSource* horn = bus.ses ? bus.ses->m_busHorn.get() : nullptr;
+    ASSERT_TRUE(horn);
+    key(SDLK_h, true);
+    frames(1);
+    EXPECT_TRUE(horn->isPlaying()) << "the horn sounds while H is held";
+    key(SDLK_h, false);
+    frames(1);
+    EXPECT_FALSE(horn->isPlaying());
 }
 
 }  // namespace
