@@ -4,8 +4,8 @@
 // A component type lists its operations once, in a static table:
 //     const OperationTable& operations() const override {
 //         static const OperationTable table = OperationTable()
-//             .add("Gaz", &SimpleCarController::Gaz)
-//             .add("BusSec", &Giris::BusSec);   // void BusSec(int)
+//             .add("Open", &Door::open)
+//             .add("Select", &Picker::select);   // void select(int)
 //         return table;
 //     }
 #pragma once
