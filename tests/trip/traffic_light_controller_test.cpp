@@ -18,7 +18,7 @@ protected:
 
     void build(bool startRed) {
         load([this, startRed](Scene& scene) {
-            LightGroupSpec lightGroup;
+            LightGroupLayout lightGroup;
             lightGroup.poles = {{Vec3(10, 0, 0), 180}, {Vec3(-10, 0, 0), 0}};
             lightGroup.boxes = {{Vec3(0, 1.5f, 5)}, {Vec3(0, 1.5f, -5)}};
             lightGroup.startRed = startRed;
@@ -115,7 +115,7 @@ TEST_F(TrafficLights, PausedGameHoldsThePhase) {
 
 TEST_F(TrafficLights, BuilderMakesTaggedTriggerBoxesSwitchedOffAndDarkLamps) {
     load([this](Scene& scene) {
-        LightGroupSpec lightGroup;
+        LightGroupLayout lightGroup;
         lightGroup.poles = {{Vec3(1, 0, 2), 90}};
         lightGroup.boxes = {{Vec3(3, 1.5f, 4), Vec3(7, 3, 2), 90}};
         lightGroup.startRed = false;
