@@ -161,7 +161,7 @@ struct RaycastHit {
     float distance = 0;
 };
 
-// Static ground: an infinite plane at y = 0 is part of every world unless disabled.
+// Static ground: an infinite plane at y = 0 is part of every world.
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
@@ -172,7 +172,6 @@ public:
     // objects on kLayerIgnoreRaycast skipped. A ray starting inside a collider
     // does not hit it; the ground plane carries no collider and is never hit.
     virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) = 0;
-    virtual void setGroundPlane(bool enabled) = 0;
     // Called by an object the world watches (GameObject::addTransformWatch) when
     // its world pose may have changed.
     virtual void transformChanged(GameObject& object) = 0;
