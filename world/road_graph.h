@@ -80,8 +80,6 @@ public:
     void build(std::span<const RouteInput> routes);
 
     const std::vector<RoadEdge>& edges() const { return edges_; }
-    size_t nodeCount() const { return nodes_.size(); }
-    GroundPose nodePose(int node) const { return nodes_[size_t(node)]; }
     size_t routeCount() const { return routes_.size(); }
     // The edges a route drives, in order.
     const std::vector<int>& routeEdges(int route) const { return routes_[size_t(route)].edges; }

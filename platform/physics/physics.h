@@ -72,7 +72,6 @@ public:
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const;
-    void setAngularVelocity(Vec3 w);
     // Puts the body at a pose at rest (teleport): velocities cleared.
     void teleport(Vec3 position, Quat rotation);
 
