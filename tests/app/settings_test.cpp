@@ -3,7 +3,6 @@
 // which links the desktop opener accepts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

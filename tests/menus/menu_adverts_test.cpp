@@ -2,7 +2,6 @@
 // completions that arrive after their screen's scene has gone.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "menus/garaj_menu.h"
