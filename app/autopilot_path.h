@@ -41,7 +41,6 @@ public:
     // One control step for the bus at `position` facing `forward`, moving at `speed`.
     DriveCommand update(Vec3 position, Vec3 forward, float speed);
     bool empty() const { return points_.size() < 2; }
-    const std::vector<Vec3>& points() const { return points_; }
     // Distance along the path from its start to the point nearest the last update.
     float progress() const { return progress_; }
     float length() const { return cumulative_.empty() ? 0 : cumulative_.back(); }

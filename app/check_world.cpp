@@ -355,7 +355,7 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
                     fail("turns round at ", where(a) + ", by " + s->name);
                 for (const Junction& j : city.junctions)
                     if (groundDistance(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at ", where(j.centre));
-                for (const LightGroupSpec& g : city.lightGroups)
+                for (const LightGroupLayout& g : city.lightGroups)
                     for (const RedLightBox& box : g.boxes)
                         if (groundDistance(a, box.center) < kTurnRoundRedBoxClearance) fail("turns round by the red-light box at ", where(box.center));
             }
@@ -398,7 +398,7 @@ void checkRedBoxSpacing(const CityLayout& city, WorldCheckReport& report) {
     for (const RouteData& route : routeCatalogue()) {
         const LanePath path = city.roads.routePath(route.catalogueIndex);
         std::vector<std::pair<float, Vec3>> onLane;  // metres along the lane, box centre
-        for (const LightGroupSpec& group : city.lightGroups)
+        for (const LightGroupLayout& group : city.lightGroups)
             for (const RedLightBox& box : group.boxes) {
                 const Vec3 centre(box.center.x, 0, box.center.z);
                 float walked = 0, best = kLaneWidth / 2, at = -1;

@@ -145,7 +145,7 @@ Figures measure(int model) {
             const Vec3 com = g.body().transformPoint(rb.centerOfMass);
             const Vec3 axle = g.body().transformPoint(Vec3(0, 0, rearAxle));
             const Vec3 v = rb.velocity() + glm::cross(rb.angularVelocity(), axle - com);
-            const float sideways = std::fabs(glm::dot(v, g.body().right()));
+            const float sideways = std::fabs(glm::dot(v, g.body().rotation() * Vec3(1, 0, 0)));
             worstSlip = std::max(worstSlip, std::atan2(sideways, glm::length(v)) / kDegToRad);
             worstRoll = std::max(worstRoll, std::acos(std::min(1.0f, g.body().up().y)) / kDegToRad);
         }

@@ -210,7 +210,7 @@ CityParts buildCity(Scene& scene) {
     addBuildings(scene, root, city, p, meshes);
     addFurniture(city, p, meshes);
     meshes.emit(scene, root, "city");
-    for (const LightGroupSpec& lightGroup : city.lightGroups) buildLightGroup(scene, lightGroup);
+    for (const LightGroupLayout& lightGroup : city.lightGroups) buildLightGroup(scene, lightGroup);
     parts.sun = &buildSun(scene);
     GameObject& rotalarRoot = scene.createObject("Rotalar");
     for (int i = 0; i < kRotalarGroupCount; ++i) {

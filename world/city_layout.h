@@ -62,7 +62,7 @@ struct CityLayout {
     std::vector<Tree> trees;
     std::vector<Shelter> shelters;
     std::vector<Junction> junctions;
-    std::vector<LightGroupSpec> lightGroups;
+    std::vector<LightGroupLayout> lightGroups;
     std::vector<TrafficLoop> trafficLoops;
 };
 

@@ -95,7 +95,7 @@ void drawRoutes(Canvas& canvas, const CityLayout& city) {
         const Rgb c = kRouteColours[size_t(route.catalogueIndex) % std::size(kRouteColours)];
         for (const LanePoint& p : city.roads.routePath(route.catalogueIndex)) canvas.dot(p.position, 0, c);
     }
-    for (const LightGroupSpec& g : city.lightGroups)
+    for (const LightGroupLayout& g : city.lightGroups)
         for (const RedLightBox& b : g.boxes) canvas.dot(b.center, 1, kLight);
     for (const RouteData& route : routeCatalogue()) {
         canvas.dot({route.startPosition.x, 0, route.startPosition.z}, 3, kStart);

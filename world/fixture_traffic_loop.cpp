@@ -73,7 +73,7 @@ void buildRoad(Scene& scene) {
 }
 
 void buildLight(Scene& scene) {
-    LightGroupSpec lightGroup;
+    LightGroupLayout lightGroup;
     // Traffic on the east side drives +z towards the pole, so its lamps face -z.
     lightGroup.poles.push_back({{kHalfX + kRoadWidth / 2 + 0.5f, 0, kStopLineZ + 1}, 180});
     lightGroup.boxes.push_back({{kHalfX, 1.5f, kStopLineZ}, {kRoadWidth - 1, 3, 2}, 0});

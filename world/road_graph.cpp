@@ -253,7 +253,7 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
     std::vector<int> startAnchors;
     std::vector<std::vector<int>> stopAnchors;
     for (const RouteInput& in : routes) {
-        routes_.push_back({in.start, {}, {}});
+        routes_.push_back({});
         stopAnchors.push_back(placeStops(in, routes_.back()));
     }
     for (size_t r = 0; r < routes.size(); ++r) {

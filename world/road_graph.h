@@ -80,13 +80,10 @@ public:
     void build(std::span<const RouteInput> routes);
 
     const std::vector<RoadEdge>& edges() const { return edges_; }
-    size_t nodeCount() const { return nodes_.size(); }
-    GroundPose nodePose(int node) const { return nodes_[size_t(node)]; }
     size_t routeCount() const { return routes_.size(); }
     // The edges a route drives, in order.
     const std::vector<int>& routeEdges(int route) const { return routes_[size_t(route)].edges; }
     const std::vector<StopPlacement>& routeStops(int route) const { return routes_[size_t(route)].stops; }
-    GroundPose routeStart(int route) const { return routes_[size_t(route)].start; }
 
     // The whole lane path of a route, start to finish.
     LanePath routePath(int route) const;
@@ -113,7 +110,6 @@ private:
         bool stop = false;  // only stop lane points merge with each other
     };
     struct Route {
-        GroundPose start;
         std::vector<int> edges;
         std::vector<StopPlacement> stops;
     };

@@ -51,7 +51,7 @@ void buildBox(Scene& scene, GameObject& group, const RedLightBox& lightGroup, Tr
 
 }  // namespace
 
-TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& lightGroup) {
+TrafficLightController& buildLightGroup(Scene& scene, const LightGroupLayout& lightGroup) {
     Assets& a = scene.engine().assets();
     GameObject& group = scene.createObject("TrafficLightGroup");
     auto& lights = group.addComponent<TrafficLightController>();

@@ -31,12 +31,14 @@ struct RedLightBox {
     float heading = 0;
 };
 
-struct LightGroupSpec {
+struct LightGroupLayout {
     std::vector<LightPole> poles;
     std::vector<RedLightBox> boxes;
     bool startRed = true;  // true starts the group with red, false with green
 };
+// The city layout's generator still uses the earlier name.
+using LightGroupSpec = LightGroupLayout;
 
-TrafficLightController& buildLightGroup(Scene& scene, const LightGroupSpec& lightGroup);
+TrafficLightController& buildLightGroup(Scene& scene, const LightGroupLayout& lightGroup);
 
 }  // namespace cb

@@ -26,7 +26,6 @@ public:
     int sampleRate;
     std::vector<float> samples;
 
-    float length() const { return sampleRate ? float(samples.size()) / float(sampleRate) : 0; }
     std::string displayName() const override { return name; }
 };
 

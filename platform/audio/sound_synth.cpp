@@ -298,8 +298,6 @@ const Recipe& recipeOf(Sound sound) {
 
 }  // namespace
 
-std::string_view soundName(Sound sound) { return recipeOf(sound).name; }
-
 AudioClip& soundClip(Assets& assets, Sound sound) {
     const Recipe& recipe = recipeOf(sound);
     const std::string key(recipe.name);

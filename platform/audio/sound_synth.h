@@ -3,8 +3,6 @@
 // loops are exactly periodic so they repeat without a seam.
 #pragma once
 
-#include <string_view>
-
 #include "platform/audio/audio.h"
 
 namespace cb {
@@ -27,9 +25,8 @@ enum class Sound {
 
 inline constexpr int kSynthSampleRate = 22050;  // Hz
 
-// The asset name of a clip, e.g. "sfx.diesel_engine".
-std::string_view soundName(Sound sound);
-// The clip, synthesised the first time it is asked for.
+// The clip, synthesised the first time it is asked for and kept under its asset
+// name (e.g. "sfx.diesel_engine").
 AudioClip& soundClip(Assets& assets, Sound sound);
 
 }  // namespace cb

@@ -23,7 +23,7 @@ public:
     void runDue(float now);
     void clear();
     size_t pending() const { return heap_.size(); }
-    // Whether a call of this name is pending on the target (automation, tests).
+    // Whether a call of this name is pending on the target.
     bool isScheduled(const Component& target, std::string_view operation) const;
 
 private:

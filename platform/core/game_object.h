@@ -73,7 +73,6 @@ public:
     Vec3 eulerAngles() const { return toEuler(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(fromEuler(degrees)); }
     Vec3 forward() const { return forwardOf(rotation()); }
-    Vec3 right() const { return rightOf(rotation()); }
     Vec3 up() const { return upOf(rotation()); }
     // Turns the object so that its forward axis points at `target`, keeping `up`.
     void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0));

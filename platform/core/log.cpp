@@ -7,9 +7,6 @@
 namespace cb {
 
 void Log::write(std::string_view line) {
-    // Keep the history bounded: long soaks log a line per passenger.
-    if (history_.size() >= 4096) history_.erase(history_.begin(), history_.begin() + 2048);
-    history_.emplace_back(line);
     for (auto& [id, sink] : sinks_) sink(line);
 }
 

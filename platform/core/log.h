@@ -17,13 +17,9 @@ public:
     void write(std::string_view line);
     int addSink(Sink sink);
     void removeSink(int id);
-    // The last lines written (tests read them).
-    const std::vector<std::string>& history() const { return history_; }
-    void clearHistory() { history_.clear(); }
 
 private:
     std::vector<std::pair<int, Sink>> sinks_;
-    std::vector<std::string> history_;
     int nextId_ = 1;
 };
 
@@ -39,7 +35,6 @@ public:
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
-    bool ok() const { return bool(file_); }
 
 private:
     Log& log_;

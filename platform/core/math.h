@@ -31,7 +31,6 @@ Vec3 toEuler(Quat q);
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 
 inline Vec3 forwardOf(Quat q) { return q * Vec3(0, 0, 1); }
-inline Vec3 rightOf(Quat q) { return q * Vec3(1, 0, 0); }
 inline Vec3 upOf(Quat q) { return q * Vec3(0, 1, 0); }
 
 // Metres between two points seen from above (heights ignored). City coordinates

@@ -65,8 +65,6 @@ public:
         return nullptr;
     }
 
-    const std::vector<Entry>& entries() const { return entries_; }
-
 private:
     static bool convert(const Value& v, int& out) {
         if (auto* i = std::get_if<int>(&v)) return out = *i, true;

@@ -18,7 +18,6 @@ uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
-    seed_ = seed;
     uint64_t x = seed;
     for (auto& s : s_) s = splitmix(x);
 }

@@ -16,10 +16,8 @@ public:
     int range(int a, int b);
     float range(float a, float b);
     uint64_t next();  // 64 random bits
-    uint64_t seed() const { return seed_; }
 
 private:
-    uint64_t seed_ = 0;
     uint64_t s_[4]{};
 };
 

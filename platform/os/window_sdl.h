@@ -30,7 +30,6 @@ public:
     // The drawable in pixels (larger than the window on high-DPI screens).
     void drawableSize(int& width, int& height) const;
     void toggleFullscreen();
-    bool fullscreen() const { return fullscreen_; }
     void swap() { SDL_GL_SwapWindow(window_); }
     // Whether a swap waits for the display's refresh.
     void setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }

@@ -72,7 +72,6 @@ public:
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const;
-    void setAngularVelocity(Vec3 w);
     // Puts the body at a pose at rest (teleport): velocities cleared.
     void teleport(Vec3 position, Quat rotation);
 
@@ -161,7 +160,7 @@ struct RaycastHit {
     float distance = 0;
 };
 
-// Static ground: an infinite plane at y = 0 is part of every world unless disabled.
+// Static ground: an infinite plane at y = 0 is part of every world.
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
@@ -172,7 +171,6 @@ public:
     // objects on kLayerIgnoreRaycast skipped. A ray starting inside a collider
     // does not hit it; the ground plane carries no collider and is never hit.
     virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) = 0;
-    virtual void setGroundPlane(bool enabled) = 0;
     // Called by an object the world watches (GameObject::addTransformWatch) when
     // its world pose may have changed.
     virtual void transformChanged(GameObject& object) = 0;

@@ -97,11 +97,6 @@ BulletWorld::~BulletWorld() {
     clearGround();
 }
 
-void BulletWorld::setGroundPlane(bool enabled) {
-    groundEnabled_ = enabled;
-    if (!enabled) clearGround();
-}
-
 void BulletWorld::clearGround() {
     for (auto& [cell, tile] : groundTiles_) {
         forgetContactsOf(nullptr, tile.get());
@@ -500,7 +495,7 @@ void BulletWorld::sync(float dt) {
         }
         followBody(*b);
         applyWheelInputs(*b, dt);
-        if (groundEnabled_ && !b->kinematic) layGroundAround(rb.gameObject().position());
+        if (!b->kinematic) layGroundAround(rb.gameObject().position());
     }
     pending_.clear();  // solid colliders whose body was rebuilt above
     followMovedStatics();

@@ -64,7 +64,6 @@ public:
 
     void step(float dt) override;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) override;
-    void setGroundPlane(bool enabled) override;
     void transformChanged(GameObject& object) override;
 
     void add(Collider& collider) override;
@@ -203,7 +202,6 @@ private:
     // every tree query walk its huge bounding box (three times the cost of a ray).
     void layGroundAround(Vec3 position);
     void clearGround();
-    bool groundEnabled_ = true;
     std::unique_ptr<btBoxShape> groundTileShape_;
     std::map<std::pair<int, int>, std::unique_ptr<btCollisionObject>> groundTiles_;
     Proxy groundProxy_;

@@ -31,11 +31,6 @@ void Rigidbody::setVelocity(Vec3 v) {
 
 Vec3 Rigidbody::angularVelocity() const { return angularVelocity_; }
 
-void Rigidbody::setAngularVelocity(Vec3 w) {
-    angularVelocity_ = w;
-    velocityDirty_ = true;
-}
-
 void Rigidbody::teleport(Vec3 position, Quat rotation) {
     gameObject().setPositionAndRotation(position, rotation);
     velocity_ = angularVelocity_ = Vec3(0);

@@ -248,7 +248,6 @@ void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, con
                           int pixelHeight, float seconds, bool rain, const std::vector<ContactShadow>& shadows) {
     const float aspect = float(pixelWidth) / float(pixelHeight);
     const ViewPlan plan = planView(items, camera, aspect, pixelHeight);
-    culled_ += plan.culled;
     const Lighting l = lighting(scene, camera);
     const Mat4 viewProj = plan.projection * plan.view;
 
@@ -296,7 +295,7 @@ void GlRenderer::forgetStaleTargets(const std::vector<Camera*>& cameras) {
 }
 
 void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width, int height, float seconds) {
-    drawCalls_ = culled_ = 0;
+    drawCalls_ = 0;
     main_ = {};
     if (width <= 0 || height <= 0) return;
     const std::vector<SceneItem> items = gatherRenderers(scene);

@@ -26,7 +26,6 @@ public:
     const MainView& mainView() const override { return main_; }
     // Renderer statistics of the last frame, over all cameras.
     size_t drawCalls() const { return drawCalls_; }
-    size_t culled() const { return culled_; }
 
 private:
     struct GpuMesh;
@@ -51,7 +50,7 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<Target>> targets_;
     gl::RenderTarget screen_;
     MainView main_;
-    size_t drawCalls_ = 0, culled_ = 0;
+    size_t drawCalls_ = 0;
     uint64_t frame_ = 0;
 };
 

@@ -60,7 +60,6 @@ VertexArray makeVertexArray();
 class Program {
 public:
     Program(const char* vertexSource, const char* fragmentSource);
-    GLuint get() const { return program_.get(); }
     void use() const { glUseProgram(program_.get()); }
     GLint uniform(const char* name) const { return glGetUniformLocation(program_.get(), name); }
     void set(const char* name, const Mat4& m) const;
@@ -86,7 +85,6 @@ public:
     GLuint texture() const { return texture_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
-    int samples() const { return samples_; }
 
 private:
     Framebuffer fbo_;

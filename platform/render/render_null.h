@@ -11,12 +11,9 @@ public:
     void render(Scene& scene, const QualitySettings& quality, int width, int height, float seconds) override;
     uintptr_t cameraTexture(const Camera&) const override { return 0; }
     const MainView& mainView() const override { return main_; }
-    // Renderers planned for drawing in the last frame, over all cameras.
-    size_t lastDrawnItems() const { return drawn_; }
 
 private:
     MainView main_;
-    size_t drawn_ = 0;
 };
 
 }  // namespace cb

@@ -4,8 +4,6 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -37,32 +35,6 @@ std::string screenshotPath(const std::string& folder) {
     char name[64];
     std::strftime(name, sizeof name, "citybus-%Y%m%d-%H%M%S.png", &utc);
     return (std::filesystem::path(folder) / name).string();
-}
-
-PixelStats pixelStats(const Image& image) {
-    PixelStats s;
-    const size_t n = image.rgb.size() / 3;
-    if (n == 0) return s;
-    std::vector<bool> bins(4096);
-    double sum = 0, sumSq = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t r = image.rgb[i * 3], g = image.rgb[i * 3 + 1], b = image.rgb[i * 3 + 2];
-        const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-        sum += lum;
-        sumSq += lum * lum;
-        bins[size_t(r >> 4) << 8 | size_t(g >> 4) << 4 | size_t(b >> 4)] = true;
-    }
-    s.mean = sum / double(n);
-    s.deviation = std::sqrt(std::max(0.0, sumSq / double(n) - s.mean * s.mean));
-    s.distinctColours = double(std::count(bins.begin(), bins.end(), true)) / 4096.0;
-    return s;
-}
-
-double imageDifference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 255;
-    double sum = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
-    return sum / double(a.rgb.size());
 }
 
 }  // namespace cb

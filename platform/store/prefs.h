@@ -39,7 +39,7 @@ public:
     virtual void reportErrorsTo(Log&) {}
 };
 
-// For unit tests: nothing persists.
+// A store that keeps nothing past the run (tests, the world check).
 std::unique_ptr<PrefsStore> makeMemoryPrefs();
 
 // The player's store: SQLite (WAL) in `folder`/prefs.db, every write committed

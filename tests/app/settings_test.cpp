@@ -3,7 +3,6 @@
 // which links the desktop opener accepts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "platform/core/scene.h"
 #include "world/scenes.h"
 #include "platform/os/url_opener.h"
+#include "tests/platform/log_lines.h"
 
 namespace cb {
 namespace {
@@ -171,15 +171,15 @@ TEST(Settings, InstalledSettingsReachTheScreens) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());
     registerGameScenes(engine);
     installSettings(engine, s);
+    const test::LogLines log(engine.log());
     engine.loadScene(kSceneMainMenu);
     engine.runFrames(60);
     Giris* g = engine.scene()->findFirst<Giris>();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->odulluReklamId, "r-9");
     g->Degerlendir();
-    const auto& log = engine.log().history();
-    EXPECT_NE(std::find(log.begin(), log.end(), "LINK: https://example.org/citybus"), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "sorun2"), log.end());
+    EXPECT_EQ(log.count("LINK: https://example.org/citybus"), 1);
+    EXPECT_EQ(log.count("sorun2"), 1);
     installSettings(engine, Settings{});
 }
 

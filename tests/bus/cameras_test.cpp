@@ -152,7 +152,7 @@ TEST_F(TestGround, BigMapPausesAndPansAndClosingPutsTheSmallMapBack) {
     EXPECT_TRUE(bus->BigMapPanel->activeSelf());
     EXPECT_EQ(engine.clock().timeScale, 0);
     expectNear(bus->Navcam->localPosition(), Vec3(0, 500, 70), "big map");
-    const Vec3 right = bus->Navcam->right(), up = bus->Navcam->up();
+    const Vec3 right = bus->Navcam->rotation() * Vec3(1, 0, 0), up = bus->Navcam->up();
     const Vec3 world = bus->Navcam->position();
     for (int i = 0; i < 3; ++i) button("MapRightButton")->click();
     button("MapUpButton")->click();

@@ -2,15 +2,14 @@
 // completions that arrive after their screen's scene has gone.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "menus/garaj_menu.h"
 #include "menus/giris.h"
 #include "platform/ads/ads_simulated.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "tests/platform/log_lines.h"
 #include "trip/oyun_kurulum.h"
 #include "world/scenes.h"
 
@@ -29,13 +28,11 @@ protected:
         EXPECT_NE(t, nullptr);
         return *t;
     }
-    long linesEqual(const std::string& text) {
-        const auto& h = engine.log().history();
-        return std::count(h.begin(), h.end(), text);
-    }
+    long linesEqual(const std::string& text) { return log.count(text); }
 
     Engine engine;
     std::shared_ptr<SimulatedAds> ads;
+    test::LogLines log{engine.log()};
 };
 
 TEST_F(MenuAdverts, BannerShowsOnTheMainMenuUntilEachSceneChange) {
@@ -83,7 +80,7 @@ TEST_F(MenuAdverts, ExitPanelReturnWithoutAnInterstitialLogsOneLine) {
     engine.prefs().setString("HatSec", "h105");
     engine.loadScene(kSceneDriving);
     engine.runFrames(60);
-    engine.log().clearHistory();
+    log.clear();
     live<OyunKurulum>().call("AnamenuyeDon");
     engine.runFrames(120);
     EXPECT_EQ(linesEqual("Tam ekran reklam gösterilemiyor."), 1);

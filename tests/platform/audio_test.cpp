@@ -141,8 +141,8 @@ TEST(SoundSynth, ClipsAreCachedAudibleAndLoopsRunOnSeamlessly) {
     EngineWithScene w;
     for (int i = 0; i <= int(Sound::UiClick); ++i) {
         const Sound sound = Sound(i);
-        SCOPED_TRACE(soundName(sound));
         AudioClip& clip = soundClip(w.engine.assets(), sound);
+        SCOPED_TRACE(clip.name);
         EXPECT_EQ(&soundClip(w.engine.assets(), sound), &clip);
         EXPECT_EQ(clip.sampleRate, kSynthSampleRate);
         ASSERT_GT(clip.samples.size(), 100u);
@@ -190,8 +190,8 @@ TEST(SoundSynth, ClipsCarryTheirCharacteristicFrequencies) {
     };
     EngineWithScene w;
     for (const Case& c : cases) {
-        SCOPED_TRACE(soundName(c.sound));
         const AudioClip& clip = soundClip(w.engine.assets(), c.sound);
+        SCOPED_TRACE(clip.name);
         EXPECT_GT(powerAt(clip, c.strong), 10 * powerAt(clip, c.weak));
     }
 }

@@ -1,4 +1,5 @@
-// The hook order of the frame loop, recorded once from load to destruction.
+// The hook order of the frame loop, recorded once from load to destruction,
+// trigger and collision hooks included.
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -17,7 +18,22 @@ TEST(Lifecycle, HooksRunInTheDocumentedOrder) {
         // Switching B on inside A's on-load runs B's on-load at once.
         a = &addRecorder(objectA, record, "A");
         a->atLoad = [&b](Recorder&) { b.setActive(true); };
-        addRecorder(scene.createObject("C"), record, "C");
+        // A rides a kinematic body inside C's trigger box.
+        objectA.addComponent<Rigidbody>().isKinematic = true;
+        objectA.addComponent<BoxCollider>();
+        GameObject& c = scene.createObject("C");
+        c.addComponent<BoxCollider>().isTrigger = true;
+        addRecorder(c, record, "C");
+        // E falls onto F's solid box, well above the ground.
+        GameObject& f = scene.createObject("F");
+        f.setPosition({0, 50, 10});
+        f.addComponent<BoxCollider>().size = {4, 1, 4};
+        addRecorder(f, record, "F");
+        GameObject& e = scene.createObject("E");
+        e.setPosition({0, 51, 10});
+        e.addComponent<Rigidbody>();
+        e.addComponent<BoxCollider>();
+        addRecorder(e, record, "E");
     });
     Scene& scene = world.scene();
     // An object created during a frame starts before its first frame hook.
@@ -38,18 +54,22 @@ TEST(Lifecycle, HooksRunInTheDocumentedOrder) {
 
     const std::vector<std::string> expected = {
         // loading: every on-load before any on-start
-        "B.load", "B.enable", "A.enable", "C.load", "C.enable",
+        "B.load", "B.enable", "A.enable", "C.load", "C.enable", "F.load", "F.enable", "E.load", "E.enable",
         // frame 1
-        "B.start", "A.start", "C.start",
-        "B.fixed", "A.fixed", "C.fixed",
-        "B.update", "A.update", "D.load", "D.enable", "C.update",
+        "B.start", "A.start", "C.start", "F.start", "E.start",
+        "B.fixed", "A.fixed", "C.fixed", "F.fixed", "E.fixed",
+        // after the world step, both sides of each contact
+        "C.triggerEnter:A", "A.triggerEnter:C", "E.collisionEnter:F", "F.collisionEnter:E",
+        "B.update", "A.update", "D.load", "D.enable", "C.update", "F.update", "E.update",
         "D.start",
-        "B.late", "A.late", "C.late", "D.late",
+        "B.late", "A.late", "C.late", "F.late", "E.late", "D.late",
         // frame 2: A destroys itself after the frame
-        "B.fixed", "A.fixed", "C.fixed", "D.fixed",
-        "B.update", "A.update", "C.update", "D.update",
-        "B.late", "A.late", "C.late", "D.late",
-        "A.disable", "A.destroy",
+        "B.fixed", "A.fixed", "C.fixed", "F.fixed", "E.fixed", "D.fixed",
+        "C.triggerStay:A", "A.triggerStay:C", "E.collisionStay:F", "F.collisionStay:E",
+        "B.update", "A.update", "C.update", "F.update", "E.update", "D.update",
+        "B.late", "A.late", "C.late", "F.late", "E.late", "D.late",
+        // the trigger hears A leave as A switches off
+        "A.disable", "C.triggerExit:A", "A.destroy",
     };
     // A's own load is first of all: it is what switches B on.
     ASSERT_FALSE(record.empty());

@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 
 namespace cb::test {
 
@@ -25,8 +26,8 @@ struct EngineWithScene {
     Engine engine;
 };
 
-// Appends "<label>.<hook>" to `record` for every hook; optional actions run inside
-// chosen hooks. Operations "Ping" and "Pong" record themselves (for delayed calls).
+// Appends "<label>.<hook>" to `record` for every hook (contact hooks add the other
+// side: "<label>.triggerEnter:<other>"); optional actions run inside chosen hooks. Operations "Ping" and "Pong" record themselves (for delayed calls).
 class Recorder final : public Component {
     CB_COMPONENT(Recorder)
 public:
@@ -54,6 +55,11 @@ public:
     }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }
+    void onTriggerEnter(Collider& other) override { note("triggerEnter:" + other.gameObject().name()); }
+    void onTriggerStay(Collider& other) override { note("triggerStay:" + other.gameObject().name()); }
+    void onTriggerExit(Collider& other) override { note("triggerExit:" + other.gameObject().name()); }
+    void onCollisionEnter(const Collision& c) override { note("collisionEnter:" + c.gameObject->name()); }
+    void onCollisionStay(const Collision& c) override { note("collisionStay:" + c.gameObject->name()); }
     void Ping() { note("Ping"); }
     void Pong() { note("Pong"); }
 

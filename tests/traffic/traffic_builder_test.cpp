@@ -65,8 +65,8 @@ TEST_F(TrafficBuilderTest, PoolCarsAreCompleteVariedAndOwnTheirParts) {
             EXPECT_EQ(lamp->material.get(), &carLightMat(assets));
         EXPECT_NE(car.getComponent<AudioSource>(), nullptr);
         ASSERT_TRUE(hareket->korna && hareket->crash);
-        EXPECT_GT(hareket->korna->length(), 0);
-        EXPECT_GT(hareket->crash->length(), 0);
+        EXPECT_FALSE(hareket->korna->samples.empty());
+        EXPECT_FALSE(hareket->crash->samples.empty());
 
         GameObject* sensor = car.findChild("Sensor");
         ASSERT_NE(sensor, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
+#include "tests/platform/log_lines.h"
 #include "trip/hatlar.h"
 #include "trip/oyun_kurulum.h"
 #include "trip/route_data.h"
@@ -196,9 +197,9 @@ TEST_F(TripSetup, MainMenuButtonTriesTheAdvertThenLoadsTheMenuUnpaused) {
     engine.registerScene(1, [](Scene&) {});
     start({{"HatSec", "h105"}});
     engine.clock().timeScale = 0;
-    engine.log().clearHistory();
+    const LogLines log(engine.log());
     setup->AnamenuyeDon();
-    EXPECT_EQ(engine.log().history(), std::vector<std::string>{"Tam ekran reklam gösterilemiyor."});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Tam ekran reklam gösterilemiyor."});
     EXPECT_EQ(engine.clock().timeScale, 1.0f);
     EXPECT_EQ(engine.scene()->buildIndex(), 1);
 }

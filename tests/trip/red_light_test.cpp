@@ -25,7 +25,7 @@ protected:
         load([this](Scene& scene) {
             buildTestGroundScene(scene);
             trip = &scene.createObject("OyunKurulum").addComponent<OyunKurulum>();
-            LightGroupSpec lightGroup;
+            LightGroupLayout lightGroup;
             lightGroup.poles = {{Vec3(4, 0, 30), 180}};
             lightGroup.boxes = {{Vec3(0, 1.5f, 30), Vec3(7, 3, 2), 0}};
             lightGroup.startRed = true;

@@ -2,6 +2,9 @@
 // boxes live exactly during red, and the freeze under a time scale of 0.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/render/render.h"
 #include "trip/traffic_light_controller.h"
 #include "trip_test_scene.h"
@@ -18,7 +21,7 @@ protected:
 
     void build(bool startRed) {
         load([this, startRed](Scene& scene) {
-            LightGroupSpec lightGroup;
+            LightGroupLayout lightGroup;
             lightGroup.poles = {{Vec3(10, 0, 0), 180}, {Vec3(-10, 0, 0), 0}};
             lightGroup.boxes = {{Vec3(0, 1.5f, 5)}, {Vec3(0, 1.5f, -5)}};
             lightGroup.startRed = startRed;
@@ -61,44 +64,43 @@ struct Moment {
     const char* boxes;
 };
 
-void expectTimeline(TrafficLights& t, const std::vector<Moment>& moments, const std::function<void(float)>& runTo,
-                    const std::function<std::string()>& lamps, const std::function<std::string()>& boxes) {
-    for (const Moment& m : moments) {
-        runTo(m.seconds);
+struct Cycle {
+    const char* name;
+    bool startRed;
+    std::vector<Moment> timeline;
+};
+
+class TrafficLightCycle : public TrafficLights, public testing::WithParamInterface<Cycle> {};
+
+TEST_P(TrafficLightCycle, RunsTwelveTwoTwelveTwo) {
+    build(GetParam().startRed);
+    const float start = engine.clock().time;
+    for (const Moment& m : GetParam().timeline) {
+        runFor(start + m.seconds - engine.clock().time);
         EXPECT_EQ(lamps(), m.lamps) << "at " << m.seconds << " s";
         EXPECT_EQ(boxes(), m.boxes) << "at " << m.seconds << " s";
     }
-    (void)t;
 }
 
-TEST_F(TrafficLights, StartingRedCyclesTwelveTwoTwelveTwo) {
-    build(true);
-    const float start = engine.clock().time;
-    // '?' marks lamps still showing the scene's material: the cycle has not reached them.
-    expectTimeline(
-        *this,
-        {{0.1f, "Ry?", "on"},
-         {11.9f, "Ry?", "on"},
-         {12.1f, "rY?", "off"},
-         {14.1f, "ryG", "off"},
-         {26.1f, "rYg", "off"},
-         {28.1f, "Ryg", "on"},
-         {40.1f, "rYg", "off"}},
-        [&](float s) { runFor(start + s - engine.clock().time); }, [&] { return lamps(); }, [&] { return boxes(); });
-}
-
-TEST_F(TrafficLights, StartingGreenCyclesWithRedInTheMiddle) {
-    build(false);
-    const float start = engine.clock().time;
-    expectTimeline(
-        *this,
-        {{0.1f, "?yG", "off"},
-         {12.1f, "?Yg", "off"},
-         {14.1f, "Ryg", "on"},
-         {26.1f, "rYg", "off"},
-         {28.1f, "ryG", "off"}},
-        [&](float s) { runFor(start + s - engine.clock().time); }, [&] { return lamps(); }, [&] { return boxes(); });
-}
+// '?' marks lamps still showing the scene's material: the cycle has not reached them.
+INSTANTIATE_TEST_SUITE_P(FromEitherStart, TrafficLightCycle,
+                         testing::Values(Cycle{"StartingRed",
+                                               true,
+                                               {{0.1f, "Ry?", "on"},
+                                                {11.9f, "Ry?", "on"},
+                                                {12.1f, "rY?", "off"},
+                                                {14.1f, "ryG", "off"},
+                                                {26.1f, "rYg", "off"},
+                                                {28.1f, "Ryg", "on"},
+                                                {40.1f, "rYg", "off"}}},
+                                         Cycle{"StartingGreenWithRedInTheMiddle",
+                                               false,
+                                               {{0.1f, "?yG", "off"},
+                                                {12.1f, "?Yg", "off"},
+                                                {14.1f, "Ryg", "on"},
+                                                {26.1f, "rYg", "off"},
+                                                {28.1f, "ryG", "off"}}}),
+                         [](const testing::TestParamInfo<Cycle>& info) { return std::string(info.param.name); });
 
 TEST_F(TrafficLights, PausedGameHoldsThePhase) {
     build(true);
@@ -115,7 +117,7 @@ TEST_F(TrafficLights, PausedGameHoldsThePhase) {
 
 TEST_F(TrafficLights, BuilderMakesTaggedTriggerBoxesSwitchedOffAndDarkLamps) {
     load([this](Scene& scene) {
-        LightGroupSpec lightGroup;
+        LightGroupLayout lightGroup;
         lightGroup.poles = {{Vec3(1, 0, 2), 90}};
         lightGroup.boxes = {{Vec3(3, 1.5f, 4), Vec3(7, 3, 2), 90}};
         lightGroup.startRed = false;

@@ -223,19 +223,67 @@ TEST_F(PointerFixture, AListOpensOnATapAndClosesOnAChoiceOrATapElsewhere) {
     EXPECT_EQ(t.slid, -1) << "without a choice";
 }
 
-TEST_F(PointerFixture, OddLabelTextsDrawSafely) {
-    const char* texts[] = {"", "   ", "\n\n", "Supercalifragilistic", "a\n\nb", "\xFF\xC3", "a b c d e f g h i j k l m n o p"};
-    for (const char* t : texts) {
-        Text& label = scene().createObject("label").addComponent<Text>();
-        label.rect = {10, 10, 40, 20};  // narrower than most of the texts
-        label.text = t;
+// Where a picture has ink (pixels bright enough to be a glyph's) in columns [x0, x1).
+struct Ink {
+    size_t pixels = 0, rows = 0;
+};
+Ink inkBetween(const Image& img, int x0, int x1) {
+    Ink ink;
+    for (int y = 0; y < img.height; ++y) {
+        size_t inRow = 0;
+        for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) {
+            const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
+            inRow += p[0] + p[1] + p[2] > 60 ? 1 : 0;
+        }
+        ink.pixels += inRow;
+        ink.rows += inRow ? 1 : 0;
     }
-    Button& b = scene().createObject("b").addComponent<Button>();
-    b.rect = {0, 0, 0, 0};
-    b.caption = "Zero-sized";
-    drawFrame();
-    drawFrame();
-    SUCCEED();
+    return ink;
+}
+
+TEST_F(PointerFixture, OddLabelTextsStayInsideTheirBox) {
+    const UiRect box{100, 300, 40, 20};  // narrower than most of the texts
+    enum Drawn { nothing, something, either };
+    const struct Case {
+        const char* text;
+        Drawn drawn;
+        size_t tallest = 0;  // rows of ink at most (0: any)
+    } cases[] = {
+        {"", nothing},
+        {"   ", nothing},
+        {"\n\n", nothing},
+        {"Supercalifragilistic", something, size_t(box.h)},  // a word wider than the box shrinks, unbroken
+        {"a\n\nb", something},
+        {"\xFF\xC3", either},  // broken UTF-8
+        {"a b c d e f g h i j k l m n o p", something},
+    };
+    Text& label = scene().createObject("label").addComponent<Text>();
+    label.rect = box;
+    // A zero-sized button in the corner draws nothing, not even its caption.
+    Button& zero = scene().createObject("zero").addComponent<Button>();
+    zero.rect = {0, 0, 0, 0};
+    zero.caption = "Zero-sized";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        label.text = c.text;
+        glClearColor(0, 0, 0, 1);
+        drawFrame();  // new glyphs join the atlas
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame();
+        const Image img = readBackBuffer(1280, 720);
+        const int left = int(box.x) - 2, right = int(box.x + box.w) + 2;
+        EXPECT_EQ(inkBetween(img, 0, left).pixels + inkBetween(img, right, img.width).pixels, 0u)
+            << "ink outside the box";
+        const Ink inside = inkBetween(img, left, right);
+        if (c.drawn == nothing) {
+            EXPECT_EQ(inside.pixels, 0u);
+        } else if (c.drawn == something) {
+            EXPECT_GT(inside.pixels, 20u);
+        }
+        if (c.tallest) {
+            EXPECT_LE(inside.rows, c.tallest);
+        }
+    }
 }
 
 TEST_F(PointerFixture, HelpOverlayShowsAndHides) {

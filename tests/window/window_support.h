@@ -1,20 +1,57 @@
 // Shared by the window tests: a hidden window on SDL's offscreen driver (no X
 // server needed; Xvfb works too), and screenshots of the real game taken by
 // running the citybus binary with a script and --screenshot. Pictures go to
-// <build>/window-shots/ for a person to look at.
+// <build>/window-shots/ for a person to look at; pixel statistics tell a drawn
+// picture from a blank one without looking at it.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/render/screenshot.h"
 
 namespace cb::test {
+
+struct PixelStats {
+    double mean = 0;             // luminance 0..255
+    double deviation = 0;        // standard deviation of luminance
+    double distinctColours = 0;  // share of 4096 colour bins in use
+};
+
+inline PixelStats pixelStats(const Image& image) {
+    PixelStats s;
+    const size_t n = image.rgb.size() / 3;
+    if (n == 0) return s;
+    std::vector<bool> bins(4096);
+    double sum = 0, sumSq = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t r = image.rgb[i * 3], g = image.rgb[i * 3 + 1], b = image.rgb[i * 3 + 2];
+        const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        sum += lum;
+        sumSq += lum * lum;
+        bins[size_t(r >> 4) << 8 | size_t(g >> 4) << 4 | size_t(b >> 4)] = true;
+    }
+    s.mean = sum / double(n);
+    s.deviation = std::sqrt(std::max(0.0, sumSq / double(n) - s.mean * s.mean));
+    s.distinctColours = double(std::count(bins.begin(), bins.end(), true)) / 4096.0;
+    return s;
+}
+
+// Mean absolute difference per channel, 0..255; images of different size differ by 255.
+inline double imageDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 255;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    return sum / double(a.rgb.size());
+}
 
 inline void useOffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 

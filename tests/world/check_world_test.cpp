@@ -104,7 +104,7 @@ TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
 TEST(CheckWorld, FindsRedLightBoxesTooCloseAlongABusLane) {
     CityLayout broken = cityLayout();
     const LanePath lane = broken.roads.routePath(0);
-    LightGroupSpec group;
+    LightGroupLayout group;
     for (size_t i : {size_t(400), size_t(404)})  // about 10 m apart
         group.boxes.push_back({lane[i].position + Vec3(0, 1.5f, 0), {kLaneWidth, 3, 2}, lane[i].heading});
     broken.lightGroups.push_back(group);

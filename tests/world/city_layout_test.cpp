@@ -39,7 +39,7 @@ TEST(CityLayout, SignalledJunctionsHaveOpposedPhasesAndBoxesClearOfBays) {
     const CityLayout& city = cityLayout();
     EXPECT_GE(city.junctions.size(), 10u);
     size_t red = 0, green = 0;
-    for (const LightGroupSpec& g : city.lightGroups) {
+    for (const LightGroupLayout& g : city.lightGroups) {
         (g.startRed ? red : green)++;
         EXPECT_FALSE(g.boxes.empty());
         for (const RedLightBox& box : g.boxes) {

@@ -54,11 +54,12 @@ RoadGraph* CityRoads::graph = nullptr;
 
 TEST_F(CityRoads, EveryRouteIsOneContinuousLaneOnTheRoadThroughItsStops) {
     ASSERT_EQ(graph->routeCount(), routeCatalogue().size());
+    const std::vector<RouteInput> inputs = cityRouteInputs();
     for (size_t r = 0; r < graph->routeCount(); ++r) {
         SCOPED_TRACE(std::string(routeCatalogue()[r].name));
         const LanePath path = graph->routePath(int(r));
         ASSERT_GE(path.size(), 2u);
-        const GroundPose start = graph->routeStart(int(r));
+        const GroundPose start = inputs[r].start;
         EXPECT_LT(planar(path.front().position, {start.x, 0, start.z}), 0.01f);
         for (size_t i = 1; i < path.size(); ++i) EXPECT_LT(planar(path[i].position, path[i - 1].position), 2.6f);
         for (const LanePoint& p : path) EXPECT_TRUE(graph->onRoad(p.position, 1.5f)) << p.position.x << "," << p.position.z;
