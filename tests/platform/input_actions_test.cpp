@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input_actions.h"
+#include "tests/platform/log_lines.h"
 
 namespace cb {
 namespace {
@@ -56,10 +57,11 @@ TEST_F(InputActionsTest, AGuardedActionActsOnlyWhileItsGuardHolds) {
 
 TEST_F(InputActionsTest, ANameNoDeviceKnowsIsRefusedWhenBound) {
     Object owner;
+    test::LogLines lines(log);
     EXPECT_DEBUG_DEATH(actions.bind("throtle", owner, recording("typo")), "programmer error");
 #ifdef NDEBUG
-    ASSERT_FALSE(log.history().empty());
-    EXPECT_EQ(log.history().back(), "INPUT: no action is called \"throtle\"; bind one of kGameActions");
+    ASSERT_FALSE(lines.lines().empty());
+    EXPECT_EQ(lines.lines().back(), "INPUT: no action is called \"throtle\"; bind one of kGameActions");
     EXPECT_FALSE(actions.bound("throtle"));
 #endif
 }
