@@ -169,7 +169,7 @@ void BM_BusDrivingFigures(benchmark::State& state) {
     state.counters["corner_r_m"] = f.cornerRadius;
     state.SetLabel(busModel(model).name);
 }
-BENCHMARK(BM_BusDrivingFigures)->DenseRange(0, kBusModelCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusDrivingFigures)->DenseRange(0, profile::kBusCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TestGroundSimulatedSecond(benchmark::State& state) {
     Ground g(0);
