@@ -150,13 +150,14 @@ DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
     const float x = glm::dot(d, right), z = glm::dot(d, f);
     const float l2 = std::max(1.0f, x * x + z * z);
     const float curvature = 2 * x / l2;
-    float steerDeg = std::atan(curvature * limits_.wheelbase) / kDegToRad;
+    // The road wheels point along (curvature x wheelbase, 1) for that curve (bicycle model).
+    float steerDeg = headingOf({curvature * limits_.wheelbase, 0, 1});
     if (z < 0) steerDeg = x >= 0 ? limits_.maxSteerDegrees : -limits_.maxSteerDegrees;  // goal behind: turn hard
     cmd.steer = std::clamp(steerDeg / limits_.maxSteerDegrees, -1.0f, 1.0f);
     cmd.distanceToEnd = std::max(0.0f, length() - progress_);
     // Off the path, or on a tighter turn than the plan expected, slow to what the
     // wheel's own turn allows, so a bus that strayed does not drive on at speed.
-    const float steerRadians = std::fabs(cmd.steer) * limits_.maxSteerDegrees * kDegToRad;
+    const float steerRadians = glm::radians(std::fabs(cmd.steer) * limits_.maxSteerDegrees);
     const float turnRadius = limits_.wheelbase / std::max(std::tan(steerRadians), 1e-3f);  // metres
     const float offPathSpeed = std::max(kMinOffPathSpeed, limits_.cruiseSpeed - 1.5f * offPath);
     cmd.targetSpeed = std::min({speedLimitAhead(speed), std::sqrt(limits_.lateralAccel * turnRadius), offPathSpeed});

@@ -739,7 +739,7 @@ private:
             const Vec3 a = w[i], b = w[(i + 1) % w.size()];
             const float length = groundDistance(a, b);
             if (length < 0.05f) continue;
-            const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
+            const float heading = headingOf(b - a);
             for (float along = 0; along < length; along += kTrafficPointStep) {
                 const Vec3 p = a + (b - a) * (along / length);
                 const LanePoint point{p, heading, 0};

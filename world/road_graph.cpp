@@ -36,9 +36,7 @@ constexpr float kSpeedChange = 1;      // m/s^2 when slowing for corners and bay
 // their anchor index plus these, so they never share a node with a stop's bay.
 enum AnchorKind : int { kStartAnchor = 1000000, kFinishAnchor = 2000000 };
 
-float bearing(float fromX, float fromZ, float toX, float toZ) {
-    return std::atan2(toX - fromX, toZ - fromZ) / kDegToRad;
-}
+float bearing(float fromX, float fromZ, float toX, float toZ) { return headingOf({toX - fromX, 0, toZ - fromZ}); }
 
 float distance2d(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -55,7 +53,7 @@ float totalTurning(const DubinsPath& p) {
     float turn = 0;
     for (int i = 0; i < 3; ++i)
         if (p.kinds[i] != 'S') turn += p.lengths[i] / p.radius;
-    return turn / kDegToRad;
+    return glm::degrees(turn);
 }
 
 Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
@@ -90,8 +88,8 @@ float halfWidthOf(float curvature) {
     return kCarriagewayWidth / 2 + (curvature > 1 / (kCornerRadius - 0.5f) ? 2.25f : 1.5f);
 }
 
-Vec3 groundDirection(float heading) { return {std::sin(heading * kDegToRad), 0, std::cos(heading * kDegToRad)}; }
-Vec3 groundLeft(float heading) { return {-std::cos(heading * kDegToRad), 0, std::sin(heading * kDegToRad)}; }
+Vec3 groundDirection(float heading) { return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))}; }
+Vec3 groundLeft(float heading) { return {-std::cos(glm::radians(heading)), 0, std::sin(glm::radians(heading))}; }
 
 GroundPose advancePose(GroundPose p, float metres) {
     const Vec3 d = groundDirection(p.heading);
