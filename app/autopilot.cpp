@@ -69,7 +69,58 @@ constexpr float kFirmBrake = 3.5f;         // m/s^2: harder than this and the bu
 constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
 constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
 constexpr float kMaxBendShift = 0.7f;      // metres the bus keeps inside a right-hand bend at most
+constexpr float kNoLimit = 1e9f;           // m/s or metres: nothing holds the bus
+constexpr float kLookAhead = 90;           // metres of the leg looked along for lights and cars
 constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
+constexpr float kSampleStep = 2;           // metres between the samples of the leg ahead
+constexpr float kFineStep = 0.25f;         // metres: a stop line must not jump as the bus creeps up to it
+constexpr float kBoxOnPath = 5;            // metres: a red-light box this near the leg ahead is on it
+constexpr float kLightSpare = 1;           // game seconds to spare when going on through before a box goes live
+constexpr float kLightBrake = 1.5f;        // m/s^2: a planned, comfortable stop at a light, well short of kFirmBrake
+constexpr float kTrafficBrake = 2;         // m/s^2: cars come into the look late, so a little firmer than for lights
+constexpr float kCarRadius = 60;           // metres from the bus to the farthest car looked at: the look ahead and a
+                                           // crossing car's few seconds of way
+constexpr float kMeetGap = 2.5f;           // metres between the bus's nose and where a car meets our path, before the
+                                           // margins: about half a car
+constexpr float kFollowingMargin = 3;      // metres kept behind a car in our lane, beyond kMeetGap
+constexpr float kSameWay = 0.7f;           // cosine of about 45 degrees: a car heading within it goes our way (or,
+                                           // negated, against it)
+constexpr float kCarHalfLength = 2.3f;     // metres: a traffic car's body either side of its centre, along it
+constexpr float kCarHalfWidth = 0.9f;      // metres, across it
+constexpr float kContactFromTail = 1.5f;   // metres ahead of the tail from which a crashed car can still be hit again
+constexpr float kStandingFromNose = 2;     // metres behind the nose: a standing car further back is beside the bus
+constexpr float kMovingSpeed = 1;          // m/s: a car slower than this is taken to head where it points
+constexpr float kMinCreepSpeed = 2;        // m/s taken for a car that creeps stop and go in a queue
+constexpr float kPredictStep = 0.5f;       // game seconds between the predicted places of a moving car
+constexpr int kPredictSteps = 6;           // ...how many of them are checked
+constexpr int kShortGapSteps = 2;          // ...and after a long wait at a busy crossing
+constexpr float kPredictFromNose = 2;      // metres behind the nose from which a moving car's way is checked
+constexpr float kCrossingCreep = 2;        // metres the bus may creep while a crossing holds it, still the same wait
+constexpr float kIgnoreStanding = 8;       // game seconds standing traffic is passed once patience has run out
+constexpr float kPushOn = 10;              // game seconds no traffic holds the bus after no progress for kForceAfter
+constexpr float kOutOfSight = 0.5f;        // game seconds without a look after which a car is watched afresh
+constexpr float kVelocitySmoothing = 0.3f; // share of a new look in a car's smoothed velocity
+constexpr float kMoved = 0.1f;             // metres a car must move to count as moving
+constexpr float kStoppedSpeed = 0.2f;      // m/s: slower than this the bus is at rest (and a target this low a stop)
+constexpr float kStandingSpeed = 0.3f;     // m/s: slower than this the bus stands in traffic
+constexpr float kOverspeed = 1;            // m/s over the target before braking
+constexpr float kUnderspeed = 0.3f;        // m/s under the target before pressing the gas
+constexpr float kLastStopDoors = 6;        // game seconds the doors stay open at the last stop while people are aboard
+constexpr float kBoardingReach = 12;       // metres from a stop marker within which a passenger is still on the way
+constexpr float kArrival = 1;              // metres from the stop at which the bus's middle has arrived
+constexpr float kBackOff = 4;              // metres backed for a car that waits for the bus: out of its sensor's reach
+constexpr float kBackAway = 8;             // metres backed away from something solid beside the lane
+constexpr float kOffLane = 4;              // metres off the lane at which the bus is taken to be pushed off it
+constexpr float kProgressStep = 1;         // metres along the leg that count as progress
+constexpr int kSignalOff = 30;             // metres into a leg at which the indicator goes off
+constexpr float kFinishButtonWait = 20;    // game seconds at the finish marker before giving up on its button
+constexpr float kBehind = 8;               // metres: half the length of the stretch behind the tail kept clear for
+                                           // backing off
+constexpr float kBehindMargin = 1;         // metres beside the bus and to a car in that stretch
+constexpr float kRouteSetUp = 0.5f;        // game seconds: the route set-up runs as a delayed call
+constexpr int kMenuSettleFrames = 3;       // frames for the menu's on-start before it is used
+constexpr int kMenuReturnFrames = 600;     // frames (10 s) allowed to get back to the main menu
+constexpr int kReportFrames = 60;          // frames (a game second) between observer calls and progress redraws
 
 bool bound(const std::vector<UiAction>& actions, std::string_view op) {
     for (const UiAction& a : actions)
@@ -111,11 +162,11 @@ struct PathSample {
     Vec3 point;
 };
 
-// Our path from the bus on, up to 90 m, in 2 m steps: sampled once a frame for
-// every look along it (lights and each car near the bus).
+// Our path from the bus on, kLookAhead metres of it: sampled once a frame for every
+// look along it (lights and each car near the bus).
 void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead) {
     ahead.clear();
-    for (float s = path.progress(); s < path.progress() + 90 && s < path.length(); s += 2)
+    for (float s = path.progress(); s < path.progress() + kLookAhead && s < path.length(); s += kSampleStep)
         ahead.push_back({s, path.pointAt(s)});
 }
 
@@ -126,8 +177,7 @@ float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, 
     for (const PathSample& sample : ahead)
         if (const float d = groundDistance(sample.point, target); d < best) best = d, along = sample.along;
     if (best > within) return -1;
-    // To a quarter metre: a stop line must not jump as the bus creeps up to it.
-    for (float s = std::max(0.0f, along - 2), coarse = along; s < coarse + 2; s += 0.25f)
+    for (float s = std::max(0.0f, along - kSampleStep), coarse = along; s < coarse + kSampleStep; s += kFineStep)
         if (const float d = groundDistance(path.pointAt(s), target); d < best) best = d, along = s;
     return along;
 }
@@ -165,7 +215,6 @@ Vec3 groundAxis(Vec3 forward) { return glm::normalize(Vec3(forward.x, 0, forward
 // segment through its length along `axis` (from groundAxis): a car standing
 // across a lane reaches into it.
 float distanceToCar(Vec3 point, Vec3 carPos, Vec3 axis) {
-    constexpr float kCarHalfLength = 2.3f;
     const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), axis), -kCarHalfLength,
                                kCarHalfLength);
     return groundDistance(point, carPos + axis * t);
@@ -243,7 +292,7 @@ Footprint carFootprint(const AracHareket& car) {
     const GameObject& g = car.gameObject();
     for (const BoxCollider* box : g.getComponents<BoxCollider>())
         if (!box->isTrigger) return footprintOf(g, box->size.z / 2, box->size.x / 2);
-    return footprintOf(g, 2.3f, 0.9f);
+    return footprintOf(g, kCarHalfLength, kCarHalfWidth);
 }
 
 // What a standing car's sensor sees: the collider, or null.
@@ -370,7 +419,7 @@ private:
         Vec3 velocity;  // m/s, smoothed: cars move in whole physics steps
     };
     std::unordered_map<const AracHareket*, CarWatch> watch_;
-    float trafficHoldNose_ = 1e9f;  // metres along the leg where traffic makes the bus's nose stop
+    float trafficHoldNose_ = kNoLimit;  // metres along the leg where traffic makes the bus's nose stop
     struct RedBox {
         Ref<TrafficLightController> group;
         Ref<GameObject> box;
@@ -436,7 +485,7 @@ bool Autopilot::closeAdvert() {
 
 std::optional<int> Autopilot::menuStep() {
     Scene& scene = *engine_.scene();
-    if (++menuFrames_ < 3 || menuDone_) return std::nullopt;  // let the menu's on-start run
+    if (++menuFrames_ < kMenuSettleFrames || menuDone_) return std::nullopt;
     PrefsStore& prefs = engine_.prefs();
     if (!ownsBus(prefs, options_.bus)) {
         if (!options_.ownBus) {
@@ -534,14 +583,14 @@ float Autopilot::secondsUntilRed(const TrafficLightController& group) const {
 // stopping would take hard braking (the box is then passed at once). Runs after
 // the traffic check, whose hold point it reads.
 float Autopilot::limitForLights(const PathFollower& path, float speed) const {
-    if (options_.reckless) return 1e9f;
-    float limit = 1e9f;
+    if (options_.reckless) return kNoLimit;
+    float limit = kNoLimit;
     const Vec3 bus = SimpleCarController::player->position();
     for (const RedBox& red : redBoxes_) {
         const GameObject* box = red.box.get();
         const TrafficLightController* group = red.group.get();
-        if (!box || !group || groundDistance(box->position(), bus) > 90) continue;
-        const float along = alongPath(path, ahead_, box->position(), 5);
+        if (!box || !group || groundDistance(box->position(), bus) > kLookAhead) continue;
+        const float along = alongPath(path, ahead_, box->position(), kBoxOnPath);
         if (along < 0) continue;
         const float reach = boxReach(*box);
         // Metres from the nose to the stop line, and room beyond it a hard stop may use.
@@ -553,17 +602,17 @@ float Autopilot::limitForLights(const PathFollower& path, float speed) const {
             trafficHoldNose_ > along - reach && trafficHoldNose_ - 2 * busHalfLength_ < along + reach;
         if (heldOnBox && path.progress() + noseAhead_ < along - reach) {
             const float shortOf = along - reach - path.progress() - noseAhead_;
-            limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, shortOf)));
+            limit = std::min(limit, stoppingSpeed(shortOf, kLightBrake));
         }
         if (gap < -room) continue;  // the nose is at the box: too late to stop short of it
         if (!box->activeSelf()) {
             // Through before it goes live, gaining speed gently, with a second to spare.
             const float clearMetres = along - path.progress() + tailBehind_ + reach;
-            if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group) - 1.0f) continue;
+            if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group) - kLightSpare) continue;
             // Too late to stop short of the box even on a hard brake: go on through it.
-            if (gap + room < speed * speed / (2 * kFirmBrake)) continue;
+            if (gap + room < stoppingDistance(speed, kFirmBrake)) continue;
         }
-        limit = std::min(limit, std::sqrt(2 * 1.5f * std::max(0.0f, gap)));
+        limit = std::min(limit, stoppingSpeed(gap, kLightBrake));
     }
     return limit;
 }
@@ -575,13 +624,13 @@ Autopilot::CarWatch& Autopilot::observe(const AracHareket& car) {
     const Vec3 p = car.gameObject().position();
     auto [it, fresh] = watch_.try_emplace(&car, CarWatch{p, now, p, now, Vec3(0)});
     CarWatch& w = it->second;
-    if (now - w.lastLook > 0.5f) w = {p, now, p, now, Vec3(0)};  // out of sight for a while: start over
+    if (now - w.lastLook > kOutOfSight) w = {p, now, p, now, Vec3(0)};  // out of sight for a while: start over
     if (const float dt = now - w.lastLook; dt > 0) {
-        w.velocity = glm::mix(w.velocity, Vec3(p.x - w.lastAt.x, 0, p.z - w.lastAt.z) / dt, 0.3f);
+        w.velocity = glm::mix(w.velocity, Vec3(p.x - w.lastAt.x, 0, p.z - w.lastAt.z) / dt, kVelocitySmoothing);
         w.lastAt = p;
         w.lastLook = now;
     }
-    if (groundDistance(p, w.seenAt) > 0.1f) {
+    if (groundDistance(p, w.seenAt) > kMoved) {
         w.seenAt = p;
         w.movedAt = now;
     }
@@ -600,12 +649,12 @@ bool Autopilot::standing(const AracHareket& car, const CarWatch& w) const {
 // beside or behind the bus waits for it by itself and is left alone.
 float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     const float now = engine_.clock().time;
-    trafficHoldNose_ = 1e9f;
+    trafficHoldNose_ = kNoLimit;
     blockedBy_ = nullptr;
-    if (options_.reckless || forceUntil_ > now) return 1e9f;
+    if (options_.reckless || forceUntil_ > now) return kNoLimit;
     constexpr float kLook = 34;  // metres of our path checked beyond the nose
     const Vec3 busForward = SimpleCarController::player->forward();
-    float limit = 1e9f;
+    float limit = kNoLimit;
     bool blockedByStanding = false;
     bool heldByMoving = false;
     // Stop short of where a car meets our path: close behind a car in our lane,
@@ -613,10 +662,10 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     // and hold it there for ever.
     auto brakeFor = [&](float along, Vec3 carForward) {
         const float heading = glm::dot(carForward, path.directionAt(along));
-        const float margin = heading < -0.7f ? kFacingMargin : heading < 0.7f ? kCrossingMargin : 3.0f;
-        const float noseStop = along - 2.5f - margin;
+        const float margin = heading < -kSameWay ? kFacingMargin : heading < kSameWay ? kCrossingMargin : kFollowingMargin;
+        const float noseStop = along - kMeetGap - margin;
         trafficHoldNose_ = std::min(trafficHoldNose_, noseStop);
-        limit = std::min(limit, std::sqrt(2 * 2.0f * std::max(0.0f, noseStop - path.progress() - noseAhead_)));
+        limit = std::min(limit, stoppingSpeed(noseStop - path.progress() - noseAhead_, kTrafficBrake));
     };
     const float lookEnd = path.progress() + noseAhead_ + kLook;
     // First point of our path ahead within `clearance` of the car's body, or -1.
@@ -632,25 +681,25 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
     auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
         const float along = alongPath(path, ahead_, carPos, 2 * kLaneWidth);
-        return along >= 0 && glm::dot(heading, path.directionAt(along)) < -0.7f;
+        return along >= 0 && glm::dot(heading, path.directionAt(along)) < -kSameWay;
     };
     for (const Ref<AracHareket>& ref : cars_) {
         AracHareket* car = ref.get();
         if (!car || !car->isActiveAndEnabled()) continue;
         GameObject& g = car->gameObject();
         const Vec3 p = g.position();
-        if (groundDistance(p, busPos) > 60) continue;
+        if (groundDistance(p, busPos) > kCarRadius) continue;
         const CarWatch& w = observe(*car);
         const float inFront = glm::dot(p - busPos, busForward);  // metres ahead of the bus's centre
         // A crashed car touching the bus's side: driving on would hit it again.
-        if (car->kazali && inFront > 1.5f - busHalfLength_ && footprintGap(bus, carFootprint(*car)) < kContactGap) {
+        if (car->kazali && inFront > kContactFromTail - busHalfLength_ && footprintGap(bus, carFootprint(*car)) < kContactGap) {
             limit = 0;
             continue;
         }
         if (standing(*car, w)) {
             // A crashed car is gone within seconds: wait for it rather than push.
             const bool waitable = car->kazali;
-            if (inFront < busHalfLength_ - 2 || (!waitable && ignoreStandingUntil_ > now)) continue;
+            if (inFront < busHalfLength_ - kStandingFromNose || (!waitable && ignoreStandingUntil_ > now)) continue;
             if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
                 brakeFor(s, g.forward());
                 if (!waitable && !blockedBy_) blockedBy_ = car;
@@ -658,17 +707,17 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
             }
             continue;
         }
-        if (inFront < -busHalfLength_ && glm::dot(g.forward(), busForward) > 0.7f) continue;  // following us
+        if (inFront < -busHalfLength_ && glm::dot(g.forward(), busForward) > kSameWay) continue;  // following us
         const float speed = glm::length(w.velocity);
-        const Vec3 heading = speed > 1 ? w.velocity / speed : g.forward();
+        const Vec3 heading = speed > kMovingSpeed ? w.velocity / speed : g.forward();
         // A car that creeps stop and go in a queue is not about to cross at full speed.
-        const float stepMetres = std::clamp(speed, 2.0f, car->aracHizi) * 0.5f;  // per half second
+        const float stepMetres = std::clamp(speed, kMinCreepSpeed, car->aracHizi) * kPredictStep;
         const bool oncoming = oncomingBeside(p, heading);
         // After a long wait at a busy crossing the bus takes a shorter gap: a car
         // that far off stops for it by its own sensor once the bus is across its way.
-        const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? 2 : 6;
+        const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? kShortGapSteps : kPredictSteps;
         for (const auto& [future, facing] : onItsWay(*car, stepMetres, steps))
-            if (const float s = onPath(future, facing, path.progress() + noseAhead_ - 2,
+            if (const float s = onPath(future, facing, path.progress() + noseAhead_ - kPredictFromNose,
                                        oncoming ? kOncomingClearance : kMovingClearance);
                 s >= 0) {
                 brakeFor(s, facing);
@@ -676,7 +725,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
                 break;
             }
     }
-    if (!heldByMoving || path.progress() > crossingAt_ + 2) crossingSince_ = -1;
+    if (!heldByMoving || path.progress() > crossingAt_ + kCrossingCreep) crossingSince_ = -1;
     if (heldByMoving && crossingSince_ < 0) {
         crossingSince_ = now;
         crossingAt_ = path.progress();
@@ -690,7 +739,7 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
         const AracHareket* car = blockedBy_.get();
         note("going on past traffic that has stood in the way for " + numberText(kPatience) + " s" +
              (car ? ": " + whatHolds(*car) : ""));
-        ignoreStandingUntil_ = now + 8;
+        ignoreStandingUntil_ = now + kIgnoreStanding;
         blockedSince_ = -1;
     }
     return limit;
@@ -698,8 +747,8 @@ float Autopilot::limitForTraffic(const PathFollower& path, Vec3 busPos) {
 
 void Autopilot::pedals(float speed, float target, bool hold) {
     Scene& scene = *engine_.scene();
-    const bool wantBrake = hold || target < 0.2f || speed > target + 1.0f;
-    const bool wantGas = !wantBrake && speed < target - 0.3f;
+    const bool wantBrake = hold || target < kStoppedSpeed || speed > target + kOverspeed;
+    const bool wantGas = !wantBrake && speed < target - kUnderspeed;
     if (wantGas != gas_)
         if (Button* b = buttonFor(scene, "Gaz")) wantGas ? b->press() : b->release();
     if (wantBrake != brake_)
@@ -711,10 +760,10 @@ void Autopilot::pedals(float speed, float target, bool hold) {
 bool Autopilot::atStopDone(SimpleCarController& bus, Leg& leg) {
     const float now = engine_.clock().time;
     if (now - stateSince_ < kMinDoorTime) return false;
-    if (leg.stop->kind == StopKind::lastStop && !bus.binmisyolcu.empty() && now - stateSince_ < 6) return false;
+    if (leg.stop->kind == StopKind::lastStop && !bus.binmisyolcu.empty() && now - stateSince_ < kLastStopDoors) return false;
     if (now - stateSince_ > kBoardingTimeout) return true;
     for (YolcuBinme* p : engine_.scene()->findAll<YolcuBinme>())
-        if (groundDistance(p->gameObject().position(), leg.marker) < 12) return false;
+        if (groundDistance(p->gameObject().position(), leg.marker) < kBoardingReach) return false;
     return true;
 }
 
@@ -735,15 +784,15 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
                 signalOffAt_ = -1;
             }
-            if (speed < 0.3f && heldByCarWaitingForUs()) {
+            if (speed < kStandingSpeed && heldByCarWaitingForUs()) {
                 note("backing off: " + whatHolds(*blockedBy_));
-                startReverse(4, false);  // out of its sensor's reach: it goes, and so can the bus
+                startReverse(kBackOff, false);  // it goes, and so can the bus
                 ++yields_;
                 blockedSince_ = -1;
                 break;
             }
             setAxis(cmd.steer);
-            const bool arrived = cmd.distanceToEnd < 1.0f - rearAxle_;  // the bus's middle at the stop
+            const bool arrived = cmd.distanceToEnd < kArrival - rearAxle_;  // the bus's middle at the stop
             pedals(speed, arrived ? 0 : target, arrived);
             if (arrived) {
                 legState_ = leg.stop->kind == StopKind::finish ? LegState::waiting : LegState::stopping;
@@ -757,7 +806,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         case LegState::stopping:
             setAxis(0);
             pedals(speed, 0, true);
-            if (speed < 0.2f) {
+            if (speed < kStoppedSpeed) {
                 if (Button* door = bus.KapiButton.get(); door && !bus.kapilar) door->click();
                 legState_ = LegState::doorsOpening;
                 stateSince_ = now;
@@ -781,7 +830,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
                     phase_ = Phase::finished;
                     stateSince_ = now;
                 }
-                if (now - stateSince_ > 20) failure_ = "the finish-trip button never appeared at the finish marker";
+                if (now - stateSince_ > kFinishButtonWait) failure_ = "the finish-trip button never appeared at the finish marker";
                 break;
             }
             if (atStopDone(bus, leg)) {
@@ -793,7 +842,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
             pedals(speed, 0, true);
             if (!bus.kapilar) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();  // indicate and pull out
-                signalOffAt_ = 30;
+                signalOffAt_ = kSignalOff;
                 legState_ = LegState::driving;
                 ++leg_;
                 yields_ = 0;
@@ -806,7 +855,7 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     }
     // Stuck detection: no progress along the path for a long time.
     if (&leg != &legs_[std::min(leg_, legs_.size() - 1)]) return;  // this step moved on to the next leg
-    if (leg.path.progress() > lastProgress_ + 1 || legState_ != LegState::driving) {
+    if (leg.path.progress() > lastProgress_ + kProgressStep || legState_ != LegState::driving) {
         lastProgress_ = leg.path.progress();
         lastProgressTime_ = now;
     } else if (now - lastProgressTime_ > kStuckTimeout) {
@@ -814,13 +863,13 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1) +
                    " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z)) + ", " +
                    numberText(std::round(leg.path.distanceTo(at))) + " m from its lane";
-    } else if (now - lastProgressTime_ > kReverseAfter && speed < 0.3f && std::fabs(cmd.crossTrackError) > 4) {
-        startReverse(8, true);  // pushed off its lane against something solid: back away from it
+    } else if (now - lastProgressTime_ > kReverseAfter && speed < kStandingSpeed && std::fabs(cmd.crossTrackError) > kOffLane) {
+        startReverse(kBackAway, true);  // pushed off its lane against something solid: back away from it
     } else if (now - lastProgressTime_ > kForceAfter && forceUntil_ < now) {
         const AracHareket* car = blockedBy_.get();
         note("no progress for " + numberText(kForceAfter) + " s, pushing on through all traffic: " +
              (car ? whatHolds(*car) : crossingSince_ >= 0 ? "moving cars keep crossing its way" : "no car holds it"));
-        forceUntil_ = now + 10;  // a jam that waits for the bus (cars facing each other) never clears by itself
+        forceUntil_ = now + kPushOn;  // a jam that waits for the bus (cars facing each other) never clears by itself
     }
 }
 
@@ -844,10 +893,11 @@ bool Autopilot::heldByCarWaitingForUs() const {
     const AracHareket* head = queueHead(*car, length);
     if (!head || !waitsForTheBus(*head)) return false;
     const GameObject& bus = *SimpleCarController::player;
-    const Footprint behind{bus.position() - bus.forward() * (busHalfLength_ + 8), bus.forward(), 8, busHalfWidth_ + 1};
+    const Footprint behind{bus.position() - bus.forward() * (busHalfLength_ + kBehind), bus.forward(), kBehind,
+                           busHalfWidth_ + kBehindMargin};
     for (const Ref<AracHareket>& ref : cars_)
         if (const AracHareket* other = ref.get(); other && other->isActiveAndEnabled() &&
-                                                  footprintGap(behind, carFootprint(*other)) < 1)
+                                                  footprintGap(behind, carFootprint(*other)) < kBehindMargin)
             return false;
     return true;
 }
@@ -861,7 +911,7 @@ void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
                       engine_.clock().time - stateSince_ > kReverseSeconds;
     setAxis(reverseLock_ ? (cmd.crossTrackError > 0 ? 1.0f : -1.0f) : 0.0f);
     pedals(speed, done ? 0 : kReverseSpeed, done);
-    if (!done || speed > 0.2f) return;
+    if (!done || speed > kStoppedSpeed) return;
     if (Button* gear = buttonFor(*engine_.scene(), "vitesdegis"); gear && !bus.vitesgecis) gear->click();
     if (bus.vitesgecis) legState_ = LegState::driving;
 }
@@ -890,7 +940,7 @@ std::optional<int> Autopilot::drivingStep() {
     auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>() : nullptr;
     if (!bus || !bus->isActiveAndEnabled() || !OyunKurulum::oyunscp) return std::nullopt;
     if (legs_.empty()) {
-        if (engine_.clock().time - drivingSince_ < 0.5f) return std::nullopt;  // the route set-up runs as a delayed call
+        if (engine_.clock().time - drivingSince_ < kRouteSetUp) return std::nullopt;
         prepareLegs();
         if (legs_.empty()) return fail("the route has no stops");
         progress(*bus, false);
@@ -928,7 +978,7 @@ int Autopilot::finish() {
     }
     t.gameSeconds = engine_.clock().time - tripStart_;
     // Back to the main menu through the result panel's own button.
-    for (int i = 0; i < 600 && engine_.scene()->buildIndex() == kSceneDriving; ++i) {
+    for (int i = 0; i < kMenuReturnFrames && engine_.scene()->buildIndex() == kSceneDriving; ++i) {
         closeAdvert();
         if (auto* end = engine_.scene()->findFirst<bitis>(); end && end->anamenu && end->anamenu->isActiveAndEnabled())
             end->anamenu->click();
@@ -993,8 +1043,8 @@ int Autopilot::run() {
             summary_.gameSeconds = engine_.clock().time - tripStart_;
             return kTripHandedOver;
         }
-        if (phase_ == Phase::driving && observer_ && engine_.clock().frameCount % 60 == 0) observer_(engine_);
-        if (phase_ == Phase::driving && engine_.clock().frameCount % 60 == 0 && tty_)
+        if (phase_ == Phase::driving && observer_ && engine_.clock().frameCount % kReportFrames == 0) observer_(engine_);
+        if (phase_ == Phase::driving && engine_.clock().frameCount % kReportFrames == 0 && tty_)
             if (auto* bus = SimpleCarController::player ? SimpleCarController::player->getComponent<SimpleCarController>()
                                                         : nullptr)
                 progress(*bus, false);
