@@ -62,8 +62,6 @@ Palette palette(Assets& a) {
     return p;
 }
 
-Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
-
 void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
     for (const RoadEdge& e : city.roads.edges())
         for (size_t i = 1; i < e.samples.size(); ++i) {

@@ -56,8 +56,6 @@ float totalTurning(const DubinsPath& p) {
     return glm::degrees(turn);
 }
 
-Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
-
 // The travel heading at a stop: the marker faces the road from the right-hand
 // kerb, except for a few markers set at odd angles (far from both the leg in and
 // the leg out), whose bay follows the mean of those two legs instead.
@@ -94,6 +92,22 @@ Vec3 groundLeft(float heading) { return {-std::cos(glm::radians(heading)), 0, st
 GroundPose advancePose(GroundPose p, float metres) {
     const Vec3 d = groundDirection(p.heading);
     return {p.x + d.x * metres, p.z + d.z * metres, p.heading};
+}
+
+EdgePoint pointAlong(const RoadEdge& e, float along) {
+    float walked = 0;
+    for (size_t i = 1; i < e.samples.size(); ++i) {
+        const Vec3 a = toVec(e.samples[i - 1].pose), b = toVec(e.samples[i].pose);
+        const float step = groundDistance(a, b);
+        if (walked + step >= along || i + 1 == e.samples.size()) {
+            const float t = step > 0 ? std::clamp((along - walked) / step, 0.0f, 1.0f) : 0;
+            const float heading = e.samples[i - 1].pose.heading + headingDelta(e.samples[i - 1].pose.heading, e.samples[i].pose.heading) * t;
+            return {a + (b - a) * t, heading, halfWidthOf(e.samples[i].curvature)};
+        }
+        walked += step;
+    }
+    const LaneSample& s = e.samples.front();
+    return {toVec(s.pose), s.pose.heading, halfWidthOf(s.curvature)};
 }
 
 // Stops of one kerb a little apart along it share its lane line: a lane point
