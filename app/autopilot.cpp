@@ -280,7 +280,8 @@ void Autopilot::pedals(float speed, float target, bool hold) {
 bool Autopilot::atStopDone(SimpleCarController& bus, Leg& leg) {
     const float now = engine_.clock().time;
     if (now - stateSince_ < kMinDoorTime) return false;
-    if (leg.stop->kind == StopKind::lastStop && !bus.binmisyolcu.empty() && now - stateSince_ < kLastStopDoors) return false;
+    if (leg.stop->kind == StopKind::lastStop && !bus.binmisyolcu.empty() && now - stateSince_ < kLastStopDoors)
+        return false;
     if (now - stateSince_ > kBoardingTimeout) return true;
     for (YolcuBinme* p : engine_.scene()->findAll<YolcuBinme>())
         if (groundDistance(p->gameObject().position(), leg.marker) < kBoardingReach) return false;
@@ -299,7 +300,8 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
             float target = cmd.targetSpeed;
             sampleAhead(leg.path, ahead_);
             target = std::min(target, traffic_.limit(leg.path, ahead_, body, now));
-            target = std::min(target, lights_.limit(leg.path, ahead_, body.position(), speed, now, traffic_.holdNose()));
+            target = std::min(target,
+                              lights_.limit(leg.path, ahead_, body.position(), speed, now, traffic_.holdNose()));
             if (signalOffAt_ >= 0 && leg.path.progress() > float(signalOffAt_)) {
                 if (Button* b = buttonFor(scene, "SolSinyal")) b->click();
                 signalOffAt_ = -1;
@@ -382,7 +384,8 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
         failure_ = "the bus made no progress for " + numberText(kStuckTimeout) + " s on leg " + std::to_string(leg_ + 1) +
                    " at x " + numberText(std::round(at.x)) + ", z " + numberText(std::round(at.z)) + ", " +
                    numberText(std::round(leg.path.distanceTo(at))) + " m from its lane";
-    } else if (now - lastProgressTime_ > kReverseAfter && speed < kStandingSpeed && std::fabs(cmd.crossTrackError) > kOffLane) {
+    } else if (now - lastProgressTime_ > kReverseAfter && speed < kStandingSpeed &&
+               std::fabs(cmd.crossTrackError) > kOffLane) {
         startReverse(kBackAway, true);  // pushed off its lane against something solid: back away from it
     } else if (now - lastProgressTime_ > kForceAfter && traffic_.pushDone(now)) {
         note("no progress for " + numberText(kForceAfter) + " s, pushing on through all traffic: " +
