@@ -7,7 +7,17 @@ namespace cb {
 
 namespace {
 
-constexpr float kMinOffPathSpeed = 2.5f;  // m/s: how fast a bus far off its path creeps back
+constexpr float kMinOffPathSpeed = 2.5f;   // m/s: how fast a bus far off its path creeps back
+constexpr float kOffPathSlowing = 1.5f;    // m/s below cruising speed per metre off the path
+constexpr float kCurvatureSpan = 6;        // metres either side used to estimate curvature
+constexpr float kPlanBeyondStop = 30;      // metres past the stopping distance whose corners are planned for
+constexpr float kLookaheadBase = 4;        // metres of the steering goal ahead at a standstill
+constexpr float kLookaheadSeconds = 0.7f;  // s of travel added to it
+constexpr float kMinLookahead = 5;         // metres
+constexpr float kMaxLookahead = 16;        // metres
+constexpr float kOffPathLookahead = 1.5f;  // metres further per metre off the path: outside the turning circle
+constexpr size_t kSearchSegments = 40;     // segments ahead of the last one searched for the bus
+constexpr float kCloserBy = 0.01f;         // metres a later segment must be nearer by to be taken
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -43,13 +53,12 @@ std::vector<float> lengthsAlong(const std::vector<Vec3>& points) {
 }  // namespace
 
 std::vector<Vec3> shiftIntoRightBends(const std::vector<Vec3>& points, float reach, float maxShift) {
-    constexpr float kSpan = 6;   // metres either side used to estimate curvature
     constexpr float kEase = 10;  // metres over which a shift fades in and out
     const std::vector<float> s = lengthsAlong(points);
     std::vector<float> wanted(points.size(), 0);
     for (size_t i = 1; i + 1 < points.size(); ++i)
-        if (const float turn = signedTurn(points, s, i, kSpan); turn > 0)
-            wanted[i] = std::min(maxShift, reach * reach * (turn / kSpan) / 4);  // half of reach^2 / 2R
+        if (const float turn = signedTurn(points, s, i, kCurvatureSpan); turn > 0)
+            wanted[i] = std::min(maxShift, reach * reach * (turn / kCurvatureSpan) / 4);  // half of reach^2 / 2R
     std::vector<Vec3> out = points;
     for (size_t i = 0; i < points.size(); ++i) {
         float shift = 0;
@@ -67,11 +76,10 @@ std::vector<Vec3> shiftIntoRightBends(const std::vector<Vec3>& points, float rea
 PathFollower::PathFollower(std::vector<Vec3> points, DriveLimits limits) : points_(std::move(points)), limits_(limits) {
     cumulative_ = lengthsAlong(points_);
     cornerSpeed_.assign(points_.size(), limits_.cruiseSpeed);
-    constexpr float kSpan = 6;  // metres either side used to estimate curvature
     for (size_t i = 1; i + 1 < points_.size(); ++i) {
-        const float angle = turnAngle(points_, cumulative_, i, kSpan);
+        const float angle = turnAngle(points_, cumulative_, i, kCurvatureSpan);
         if (angle < 1e-3f) continue;
-        const float radius = (2 * kSpan) / angle;  // arc length / angle
+        const float radius = (2 * kCurvatureSpan) / angle;  // arc length / angle
         cornerSpeed_[i] = std::min(limits_.cruiseSpeed, std::sqrt(limits_.lateralAccel * radius));
     }
     cornerSpeed_.back() = 0;  // the path ends at rest
@@ -104,14 +112,14 @@ void PathFollower::locate(Vec3 position) {
     float best = 1e30f;
     size_t bestSeg = segment_;
     float bestAlong = progress_;
-    const size_t end = std::min(points_.size() - 1, segment_ + 40);
+    const size_t end = std::min(points_.size() - 1, segment_ + kSearchSegments);
     for (size_t i = segment_; i < end; ++i) {
         const Vec3 a = flat(points_[i]), b = flat(points_[i + 1]), p = flat(position);
         const Vec3 ab = b - a;
         const float len2 = glm::dot(ab, ab);
         const float t = len2 > 1e-9f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0;
         const float d = glm::length(p - (a + ab * t));
-        if (d < best - 0.01f) {
+        if (d < best - kCloserBy) {
             best = d;
             bestSeg = i;
             bestAlong = cumulative_[i] + t * std::sqrt(len2);
@@ -125,12 +133,11 @@ float PathFollower::speedLimitAhead(float speed) const {
     // The fastest speed from which every corner (and the end) ahead can still be
     // reached at its own limit with comfortable braking.
     float limit = limits_.cruiseSpeed;
-    const float horizon = speed * speed / (2 * limits_.comfortBrake) + 30;
+    const float horizon = stoppingDistance(speed, limits_.comfortBrake) + kPlanBeyondStop;
     for (size_t i = segment_ + 1; i < points_.size(); ++i) {
         const float dist = cumulative_[i] - progress_;
         if (dist > horizon) break;
-        const float v = std::sqrt(cornerSpeed_[i] * cornerSpeed_[i] + 2 * limits_.comfortBrake * std::max(0.0f, dist));
-        limit = std::min(limit, v);
+        limit = std::min(limit, stoppingSpeed(dist, limits_.comfortBrake, cornerSpeed_[i]));
     }
     return limit;
 }
@@ -142,7 +149,8 @@ DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
     // Far off the path (after pulling out round a car, or a wide turn) the goal
     // must lie outside the turning circle, or the bus would circle round it.
     const float offPath = distanceTo(position);
-    const float lookahead = std::max(std::clamp(4.0f + 0.7f * speed, 5.0f, 16.0f), 1.5f * offPath + 4);
+    const float lookahead = std::max(std::clamp(kLookaheadBase + kLookaheadSeconds * speed, kMinLookahead, kMaxLookahead),
+                                      kOffPathLookahead * offPath + kLookaheadBase);
     const Vec3 goal = pointAt(progress_ + lookahead);
     const Vec3 f = glm::normalize(flat(forward) + Vec3(0, 0, 1e-6f));
     const Vec3 right(f.z, 0, -f.x);
@@ -150,15 +158,16 @@ DriveCommand PathFollower::update(Vec3 position, Vec3 forward, float speed) {
     const float x = glm::dot(d, right), z = glm::dot(d, f);
     const float l2 = std::max(1.0f, x * x + z * z);
     const float curvature = 2 * x / l2;
-    float steerDeg = std::atan(curvature * limits_.wheelbase) / kDegToRad;
+    // The road wheels point along (curvature x wheelbase, 1) for that curve (bicycle model).
+    float steerDeg = headingOf({curvature * limits_.wheelbase, 0, 1});
     if (z < 0) steerDeg = x >= 0 ? limits_.maxSteerDegrees : -limits_.maxSteerDegrees;  // goal behind: turn hard
     cmd.steer = std::clamp(steerDeg / limits_.maxSteerDegrees, -1.0f, 1.0f);
     cmd.distanceToEnd = std::max(0.0f, length() - progress_);
     // Off the path, or on a tighter turn than the plan expected, slow to what the
     // wheel's own turn allows, so a bus that strayed does not drive on at speed.
-    const float steerRadians = std::fabs(cmd.steer) * limits_.maxSteerDegrees * kDegToRad;
+    const float steerRadians = glm::radians(std::fabs(cmd.steer) * limits_.maxSteerDegrees);
     const float turnRadius = limits_.wheelbase / std::max(std::tan(steerRadians), 1e-3f);  // metres
-    const float offPathSpeed = std::max(kMinOffPathSpeed, limits_.cruiseSpeed - 1.5f * offPath);
+    const float offPathSpeed = std::max(kMinOffPathSpeed, limits_.cruiseSpeed - kOffPathSlowing * offPath);
     cmd.targetSpeed = std::min({speedLimitAhead(speed), std::sqrt(limits_.lateralAccel * turnRadius), offPathSpeed});
     const Vec3 nearest = pointAt(progress_);
     cmd.crossTrackError = glm::dot(flat(position - nearest), right);

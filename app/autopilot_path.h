@@ -5,6 +5,8 @@
 // scene. Steering follows the engine's convention: a positive axis turns right.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -19,6 +21,16 @@ struct DriveLimits {
     float wheelbase = 6;         // metres
     float maxSteerDegrees = 35;  // road-wheel lock
 };
+
+// Metres a vehicle moving at `speed` (m/s) needs to come to rest braking at
+// `decel` (m/s^2).
+inline float stoppingDistance(float speed, float decel) { return speed * speed / (2 * decel); }
+
+// The fastest speed (m/s) from which braking at `decel` (m/s^2) comes down to
+// `endSpeed` (m/s; at rest unless given) within `metres`.
+inline float stoppingSpeed(float metres, float decel, float endSpeed = 0) {
+    return std::sqrt(endSpeed * endSpeed + 2 * decel * std::max(0.0f, metres));
+}
 
 struct DriveCommand {
     float steer = 0;           // -1 full left .. 1 full right

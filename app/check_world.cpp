@@ -209,8 +209,6 @@ struct LanePiece {
     float along;    // metres along the owner's lane to the piece's start
 };
 
-float headingOf(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) / kDegToRad; }
-
 float distanceToPiece(Vec3 p, const LanePiece& piece) {
     const Vec3 d = piece.b - piece.a;
     const float t = std::clamp(glm::dot(p - piece.a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
@@ -225,7 +223,7 @@ public:
         const float length = groundDistance(a, b);
         if (length < 0.05f) return;
         const int n = std::max(1, int(std::ceil(length / kMaxPiece)));
-        const float heading = headingOf(a, b);
+        const float heading = headingOf(b - a);
         for (int i = 0; i < n; ++i) {
             const float t0 = float(i) / float(n), t1 = float(i + 1) / float(n);
             const LanePiece piece{a + (b - a) * t0, a + (b - a) * t1, heading, owner, along + length * t0};
@@ -279,7 +277,7 @@ bool isTurnRound(const std::vector<Vec3>& w, size_t i) {
     const size_t n = w.size();
     const Vec3 prev = w[(i + n - 1) % n], here = w[i], next = w[(i + 1) % n];
     if (groundDistance(prev, here) < 0.05f || groundDistance(here, next) < 0.05f) return false;
-    return std::abs(headingDelta(headingOf(prev, here), headingOf(here, next))) > kTurnRoundBend;
+    return std::abs(headingDelta(headingOf(here - prev), headingOf(next - here))) > kTurnRoundBend;
 }
 
 // Does a trip of this route switch on the loops of this group?
@@ -341,7 +339,7 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
         for (int index : city.trafficLoops[l].spawners) {
             if (index <= 0 || size_t(index) >= w.size()) continue;
             const Vec3 p = w[size_t(index)];
-            const float heading = headingOf(p, w[(size_t(index) + 1) % w.size()]);
+            const float heading = headingOf(w[(size_t(index) + 1) % w.size()] - p);
             bus.near(p, kLaneWidth / 2, [&](const LanePiece& lane) {
                 if (meets(lane) && std::abs(headingDelta(lane.heading, heading)) < kMinCrossingAngle && distanceToPiece(p, lane) < kLaneWidth / 2)
                     fail("places cars on a bus lane at ", where(p));
@@ -362,7 +360,7 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
             const bool turning = isTurnRound(w, i) || isTurnRound(w, (i + 1) % w.size());
             const float length = groundDistance(a, b);
             if (length < 0.05f) continue;
-            const float heading = headingOf(a, b);
+            const float heading = headingOf(b - a);
             bus.near((a + b) * 0.5f, length / 2, [&](const LanePiece& lane) {
                 const float angle = std::abs(headingDelta(lane.heading, heading));
                 float t = 0, u = 0;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "profile/profile_keys.h"
+
 namespace cb {
 
 namespace {
@@ -31,7 +33,7 @@ public:
             {"--seed", [&] { o_.seed = uint64_t(number(0, INT64_MAX)); }},
             {"--autopilot", [&] { o_.autopilot = true; }},
             {"--route", [&] { o_.route = route(); }},
-            {"--bus", [&] { o_.bus = int(number(0, 5)); }},
+            {"--bus", [&] { o_.bus = int(number(0, profile::kBusCount - 1)); }},
             {"--weather", [&] { o_.weather = choice({"clear", "rain"}); }},
             {"--time", [&] { o_.timeOfDay = choice({"day", "night"}); }},
             {"--fast", [&] { o_.fast = true; }},

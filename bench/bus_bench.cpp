@@ -81,10 +81,7 @@ struct Figures {
     float accel, v20, brake, radius, slip, roll, cornerRadius;
 };
 
-float headingDegrees(const GameObject& g) {
-    const Vec3 f = g.forward();
-    return std::atan2(f.x, f.z) / kDegToRad;
-}
+float headingDegrees(const GameObject& g) { return headingOf(g.forward()); }
 
 Figures measure(int model) {
     Figures f{};
@@ -119,7 +116,7 @@ Figures measure(int model) {
         float turned = headingDegrees(g.body()) - h0;
         if (turned < 0) turned += 360;
         const float chord = glm::length(g.body().position() - p0);
-        const float angle = turned * kDegToRad;
+        const float angle = glm::radians(turned);
         f.radius = chord / (2 * std::sin(angle / 2));
     }
     {
@@ -129,7 +126,7 @@ Figures measure(int model) {
         const BusModel& m = busModel(model);
         g.bus().Gaz();
         g.runUntil([&] { return g.speed() >= kTarget; }, 60);
-        g.steer(std::atan(m.wheelbase / 15) / kDegToRad / m.maxSteeringAngle);
+        g.steer(glm::degrees(std::atan(m.wheelbase / 15)) / m.maxSteeringAngle);
         bool gas = true;
         float worstSlip = 0, worstRoll = 0;
         const float rearAxle = m.length / 2 - m.frontOverhang - m.wheelbase;
@@ -146,8 +143,8 @@ Figures measure(int model) {
             const Vec3 axle = g.body().transformPoint(Vec3(0, 0, rearAxle));
             const Vec3 v = rb.velocity() + glm::cross(rb.angularVelocity(), axle - com);
             const float sideways = std::fabs(glm::dot(v, g.body().rotation() * Vec3(1, 0, 0)));
-            worstSlip = std::max(worstSlip, std::atan2(sideways, glm::length(v)) / kDegToRad);
-            worstRoll = std::max(worstRoll, std::acos(std::min(1.0f, g.body().up().y)) / kDegToRad);
+            worstSlip = std::max(worstSlip, glm::degrees(std::atan2(sideways, glm::length(v))));
+            worstRoll = std::max(worstRoll, glm::degrees(std::acos(std::min(1.0f, g.body().up().y))));
         }
         f.slip = worstSlip;
         f.roll = worstRoll;
@@ -169,7 +166,7 @@ void BM_BusDrivingFigures(benchmark::State& state) {
     state.counters["corner_r_m"] = f.cornerRadius;
     state.SetLabel(busModel(model).name);
 }
-BENCHMARK(BM_BusDrivingFigures)->DenseRange(0, kBusModelCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusDrivingFigures)->DenseRange(0, profile::kBusCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TestGroundSimulatedSecond(benchmark::State& state) {
     Ground g(0);

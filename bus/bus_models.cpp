@@ -8,7 +8,7 @@ namespace {
 // 0.5 m wheel, four wheels and the 2.5 first-gear factor, hizTorque ≈ mass / 25
 // gives about 0.8 m/s² from rest; frenTorque ≈ mass / 2 about 4 m/s² of braking.
 // A steering lock of about 29° on a 6 m wheelbase turns on an 11 m radius.
-constexpr std::array<BusModel, kBusModelCount> kModels{{
+constexpr std::array<BusModel, profile::kBusCount> kModels{{
     {"伊卡 260", 11.0f, 2.50f, 3.05f, 10500, 2.50f, 5.30f, 2.05f, 0.48f, 0.25f, 20, 2.4f, 0.05f,
      420, 5300, 27, 95, 20, {0.93f, 0.93f, 0.90f, 1}, {0.85f, 0.15f, 0.12f, 1}, false, 0},
     {"亦能蓝天", 11.5f, 2.50f, 3.10f, 11000, 2.55f, 5.60f, 2.05f, 0.48f, 0.25f, 20, 2.4f, 0.05f,
@@ -25,10 +25,10 @@ constexpr std::array<BusModel, kBusModelCount> kModels{{
 
 }  // namespace
 
-const std::array<BusModel, kBusModelCount>& busModels() { return kModels; }
+const std::array<BusModel, profile::kBusCount>& busModels() { return kModels; }
 
 const BusModel& busModel(int busIndex) {
-    return busIndex >= 0 && busIndex < kBusModelCount ? kModels[size_t(busIndex)] : kModels[0];
+    return busIndex >= 0 && busIndex < profile::kBusCount ? kModels[size_t(busIndex)] : kModels[0];
 }
 
 }  // namespace cb

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/core/math.h"
+#include "profile/profile_keys.h"
 
 namespace cb {
 
@@ -34,9 +35,7 @@ struct BusModel {
     float jointFromFront;   // metres from the front bumper to the joint (articulated only)
 };
 
-inline constexpr int kBusModelCount = 6;
-
-const std::array<BusModel, kBusModelCount>& busModels();
+const std::array<BusModel, profile::kBusCount>& busModels();
 // The model of a bus index; indices outside 0..5 give model 0.
 const BusModel& busModel(int busIndex);
 

@@ -37,7 +37,7 @@ struct CatalogueEntry {
     const char* priceText;
 };
 
-constexpr std::array<CatalogueEntry, GarajMenu::kModels> kCatalogue = {{
+constexpr std::array<CatalogueEntry, profile::kBusCount> kCatalogue = {{
     {"伊卡 260", "伊卡", "260", "20 ", 13, "11 m", "95 kmH", "12.000"},
     {"亦能蓝天", "亦能", "蓝天", "20", 13, "11,50 m", "105 kmH", "21.000"},
     {"王国", "迪克", "王国典雅", "25", 15, "12 m", "110 kmH", "25.000"},
@@ -95,7 +95,7 @@ const OperationTable& GarajMenu::operations() const {
 }
 
 int& GarajMenu::counter(int busIndex) {
-    static constexpr std::array<int GarajMenu::*, kModels> kCounters = {
+    static constexpr std::array<int GarajMenu::*, profile::kBusCount> kCounters = {
         &GarajMenu::ikariaadet, &GarajMenu::vecioadet,      &GarajMenu::mnaadet,
         &GarajMenu::meredesadet, &GarajMenu::mnakorukluadet, &GarajMenu::mnae12adet,
     };
@@ -120,12 +120,12 @@ void GarajMenu::dilAyar() {
 
 void GarajMenu::Guncelle() {
     PrefsStore& prefs = engine().prefs();
-    for (int i = 0; i < kModels; ++i) {
+    for (int i = 0; i < profile::kBusCount; ++i) {
         const std::string_view key = profile::kBuses[static_cast<size_t>(i)].ownedCounter;
         // An absent key leaves the field alone: a purchase of this visit stays shown.
         if (prefs.hasKey(key)) counter(i) = prefs.getInt(key);
     }
-    for (int i = 0; i < kModels && i < static_cast<int>(Araclar.size()); ++i)
+    for (int i = 0; i < profile::kBusCount && i < static_cast<int>(Araclar.size()); ++i)
         if (GameObject* model = Araclar[static_cast<size_t>(i)].get()) model->setActive(false);
     if (!showsModel()) return;
     if (AracNo < static_cast<int>(Araclar.size()))
@@ -145,16 +145,16 @@ void GarajMenu::Guncelle() {
 }
 
 void GarajMenu::SonrakiArac() {
-    AracNo = AracNo == kModels - 1 ? 0 : AracNo + 1;
+    AracNo = AracNo == profile::kBusCount - 1 ? 0 : AracNo + 1;
     Guncelle();
 }
 
 void GarajMenu::OncekiArac() {
-    AracNo = AracNo == 0 ? kModels - 1 : AracNo - 1;
+    AracNo = AracNo == 0 ? profile::kBusCount - 1 : AracNo - 1;
     Guncelle();
 }
 
-bool GarajMenu::showsModel() const { return AracNo >= 0 && AracNo < kModels; }
+bool GarajMenu::showsModel() const { return AracNo >= 0 && AracNo < profile::kBusCount; }
 
 void GarajMenu::SatinAl() {
     if (!showsModel()) return;

@@ -17,7 +17,6 @@ namespace cb {
 class GarajMenu final : public Component {
     CB_COMPONENT(GarajMenu)
 public:
-    static constexpr int kModels = 6;
     static constexpr float kBackDelay = 1.0f;  // s before "AnaMenu"
 
     RefList<GameObject> Araclar;  // display models by bus index

@@ -62,10 +62,6 @@ Palette palette(Assets& a) {
     return p;
 }
 
-Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
-
-float bearingOf(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) / kDegToRad; }
-
 void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
     for (const RoadEdge& e : city.roads.edges())
         for (size_t i = 1; i < e.samples.size(); ++i) {
@@ -100,7 +96,7 @@ void addKerbs(Scene& scene, GameObject& root, const CityLayout& city, const Pale
     for (const KerbPiece& k : city.kerbs) {
         const Vec3 mid = (k.a + k.b) * 0.5f;
         const float length = std::hypot(k.b.x - k.a.x, k.b.z - k.a.z);
-        const float heading = bearingOf(k.a, k.b);
+        const float heading = headingOf(k.b - k.a);
         meshes.at(mid, *p.kerb).addBox(mid, {kKerbWidth, kKerbHeight, length + 0.05f}, heading);
         if (length < kMinKerbCollider) continue;
         GameObject& c = scene.createObject("Kerb", &colliders);

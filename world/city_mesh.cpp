@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kTileSize = 512;  // metres
 
-Vec3 headingAxis(float heading) { return {std::sin(heading * kDegToRad), 0, std::cos(heading * kDegToRad)}; }
+Vec3 headingAxis(float heading) { return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))}; }
 
 }  // namespace
 

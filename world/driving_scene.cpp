@@ -11,6 +11,7 @@
 #include "platform/render/meshes.h"
 #include "platform/render/rain_volume.h"
 #include "platform/core/scene.h"
+#include "profile/profile_keys.h"
 #include "trip/hatlar.h"
 #include "trip/oyun_kurulum.h"
 #include "trip/rain_streaks.h"
@@ -25,7 +26,6 @@ namespace cb {
 
 namespace {
 
-constexpr int kBusCount = 6;
 constexpr int kStreaksPerRainObject = 40;
 constexpr int kLocalisedLabels = 10;
 constexpr float kInitialDrawDistance = 500;  // metres
@@ -130,7 +130,7 @@ void buildDrivingScene(Scene& scene) {
     GameObject& chase = buildChaseCamera(scene);
     RefList<Camera> cameras{chase.getComponent<Camera>()};
     RefList<GameObject> mirrors;
-    for (int i = 0; i < kBusCount; ++i) {
+    for (int i = 0; i < profile::kBusCount; ++i) {
         const BusParts bus = buildBus(scene, i, chase);
         fitRouteCatalogue(scene, bus.root->addComponent<Hatlar>(), bus, city, templates);
         setup.Otobusler.push_back(bus.root);

@@ -41,7 +41,7 @@ std::vector<Vec3> loopWaypoints() {
     const float cx = kHalfX - kCornerRadius, cz = kHalfZ - kCornerRadius;
     const Vec3 centres[4] = {{cx, 0, -cz}, {cx, 0, cz}, {-cx, 0, cz}, {-cx, 0, -cz}};
     auto onArc = [](Vec3 centre, float degrees) {
-        const float a = degrees * kDegToRad;
+        const float a = glm::radians(degrees);
         return centre + kCornerRadius * Vec3(std::cos(a), 0, std::sin(a));
     };
     std::vector<Vec3> points;

@@ -8,6 +8,7 @@
 #include "platform/render/meshes.h"
 #include "platform/render/render.h"
 #include "platform/core/scene.h"
+#include "profile/profile_keys.h"
 #include "world/materials.h"
 #include "world/menu_ui.h"
 #include "world/scene_builders.h"
@@ -84,7 +85,7 @@ void buildStage(Scene& scene) {
 void buildGarageScene(Scene& scene) {
     buildStage(scene);
     GarajMenu& g = scene.createObject("GarajMenu").addComponent<GarajMenu>();
-    for (int i = 0; i < GarajMenu::kModels; ++i) g.Araclar.push_back(&buildDisplayModel(scene, i));
+    for (int i = 0; i < profile::kBusCount; ++i) g.Araclar.push_back(&buildDisplayModel(scene, i));
 
     MenuUi ui(scene);
     GameObject& canvas = ui.panel("Canvas", nullptr, {0, 0, 1280, 720}, {0, 0, 0, 0});

@@ -128,7 +128,7 @@ GameObject& dial(Hud& hud, GameObject& parent, const char* name, UiRect rect) {
 GameObject& needle(Hud& hud, GameObject& dialObject, const char* name, float dialSize, float restClockwise,
                    Color color) {
     GameObject& pivot = hud.panel(name, dialObject, {0, 0, dialSize, dialSize}, {0, 0, 0, 0}).gameObject();
-    const float length = dialSize * 0.4f, half = dialSize / 2, a = restClockwise * kDegToRad;
+    const float length = dialSize * 0.4f, half = dialSize / 2, a = glm::radians(restClockwise);
     const glm::vec2 centre = glm::vec2(half) + length / 2 * glm::vec2(std::sin(a), -std::cos(a));
     GameObject& bar = hud.panel(std::string(name) + "Bar", pivot, {centre.x - 3, centre.y - length / 2, 6, length}, color)
                           .gameObject();
@@ -150,7 +150,7 @@ void driving(Hud& hud, GameObject& root) {
     bus.ibre = &needle(hud, speedometer, "ibre", 180, kSpeedNeedleRest, {1, 0.35f, 0.1f, 1});
     for (int readout = 0; readout <= 160; readout += 40) {
         // The needle's angle for a read-out h (5 x m/s) is its rest plus 4.2 x h / 5.
-        const float at = (kSpeedNeedleRest + 60 + 4.2f * float(readout) / 5) * kDegToRad;
+        const float at = glm::radians(kSpeedNeedleRest + 60 + 4.2f * float(readout) / 5);
         const glm::vec2 c = glm::vec2(90, 90) + 66.0f * glm::vec2(std::sin(at), -std::cos(at));
         hud.label("Tick" + std::to_string(readout), speedometer, {c.x - 20, c.y - 10, 40, 20}, std::to_string(readout),
                   15);

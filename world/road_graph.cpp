@@ -36,9 +36,7 @@ constexpr float kSpeedChange = 1;      // m/s^2 when slowing for corners and bay
 // their anchor index plus these, so they never share a node with a stop's bay.
 enum AnchorKind : int { kStartAnchor = 1000000, kFinishAnchor = 2000000 };
 
-float bearing(float fromX, float fromZ, float toX, float toZ) {
-    return std::atan2(toX - fromX, toZ - fromZ) / kDegToRad;
-}
+float bearing(float fromX, float fromZ, float toX, float toZ) { return headingOf({toX - fromX, 0, toZ - fromZ}); }
 
 float distance2d(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -55,10 +53,8 @@ float totalTurning(const DubinsPath& p) {
     float turn = 0;
     for (int i = 0; i < 3; ++i)
         if (p.kinds[i] != 'S') turn += p.lengths[i] / p.radius;
-    return turn / kDegToRad;
+    return glm::degrees(turn);
 }
-
-Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }
 
 // The travel heading at a stop: the marker faces the road from the right-hand
 // kerb, except for a few markers set at odd angles (far from both the leg in and
@@ -90,12 +86,28 @@ float halfWidthOf(float curvature) {
     return kCarriagewayWidth / 2 + (curvature > 1 / (kCornerRadius - 0.5f) ? 2.25f : 1.5f);
 }
 
-Vec3 groundDirection(float heading) { return {std::sin(heading * kDegToRad), 0, std::cos(heading * kDegToRad)}; }
-Vec3 groundLeft(float heading) { return {-std::cos(heading * kDegToRad), 0, std::sin(heading * kDegToRad)}; }
+Vec3 groundDirection(float heading) { return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))}; }
+Vec3 groundLeft(float heading) { return {-std::cos(glm::radians(heading)), 0, std::sin(glm::radians(heading))}; }
 
 GroundPose advancePose(GroundPose p, float metres) {
     const Vec3 d = groundDirection(p.heading);
     return {p.x + d.x * metres, p.z + d.z * metres, p.heading};
+}
+
+EdgePoint pointAlong(const RoadEdge& e, float along) {
+    float walked = 0;
+    for (size_t i = 1; i < e.samples.size(); ++i) {
+        const Vec3 a = toVec(e.samples[i - 1].pose), b = toVec(e.samples[i].pose);
+        const float step = groundDistance(a, b);
+        if (walked + step >= along || i + 1 == e.samples.size()) {
+            const float t = step > 0 ? std::clamp((along - walked) / step, 0.0f, 1.0f) : 0;
+            const float heading = e.samples[i - 1].pose.heading + headingDelta(e.samples[i - 1].pose.heading, e.samples[i].pose.heading) * t;
+            return {a + (b - a) * t, heading, halfWidthOf(e.samples[i].curvature)};
+        }
+        walked += step;
+    }
+    const LaneSample& s = e.samples.front();
+    return {toVec(s.pose), s.pose.heading, halfWidthOf(s.curvature)};
 }
 
 // Stops of one kerb a little apart along it share its lane line: a lane point

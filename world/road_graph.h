@@ -148,5 +148,16 @@ float halfWidthOf(float curvature);
 Vec3 groundDirection(float heading);  // unit vector (sin, 0, cos)
 Vec3 groundLeft(float heading);       // unit vector to the left of travel
 GroundPose advancePose(GroundPose p, float metres);
+inline Vec3 toVec(GroundPose p) { return {p.x, 0, p.z}; }  // the pose's point on the ground
+
+// A point `along` metres down an edge's lane, with its heading (degrees) and the
+// carriageway's half width there (metres).
+struct EdgePoint {
+    Vec3 lane;
+    float heading;
+    float halfWidth;
+};
+
+EdgePoint pointAlong(const RoadEdge& e, float along);
 
 }  // namespace cb

@@ -36,8 +36,6 @@ struct LightGroupLayout {
     std::vector<RedLightBox> boxes;
     bool startRed = true;  // true starts the group with red, false with green
 };
-// The city layout's generator still uses the earlier name.
-using LightGroupSpec = LightGroupLayout;
 
 TrafficLightController& buildLightGroup(Scene& scene, const LightGroupLayout& lightGroup);
 

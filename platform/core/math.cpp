@@ -5,7 +5,7 @@
 namespace cb {
 
 Quat fromEuler(Vec3 degrees) {
-    const Vec3 r = degrees * kDegToRad;
+    const Vec3 r = glm::radians(degrees);
     const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
     const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
     const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
@@ -39,8 +39,7 @@ Vec3 toEuler(Quat q) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    const float toDeg = 1.0f / kDegToRad;
-    return {wrapDegrees(x * toDeg), wrapDegrees(y * toDeg), wrapDegrees(z * toDeg)};
+    return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
 Quat lookRotation(Vec3 forward, Vec3 up) {

@@ -21,8 +21,6 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-inline constexpr float kDegToRad = 0.017453292f;
-
 // Rotation from Euler angles in degrees.
 Quat fromEuler(Vec3 degrees);
 // Euler angles in degrees, each in [0, 360).
@@ -32,6 +30,12 @@ Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 
 inline Vec3 forwardOf(Quat q) { return q * Vec3(0, 0, 1); }
 inline Vec3 upOf(Quat q) { return q * Vec3(0, 1, 0); }
+
+// Heading in degrees of a ground direction (its height ignored): 0 faces +z, 90
+// faces +x. It divides by one degree's radians where glm::degrees would multiply by
+// the reciprocal: the two differ in the last bit for about one angle in twenty, and
+// the city's kerbs and every autopilot trip are made with the division.
+inline float headingOf(Vec3 direction) { return std::atan2(direction.x, direction.z) / glm::radians(1.0f); }
 
 // Metres between two points seen from above (heights ignored). City coordinates
 // are a few kilometres, so no overflow guard (std::hypot, which is slow) is needed.

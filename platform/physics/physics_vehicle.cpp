@@ -113,7 +113,7 @@ void BulletWorld::applyWheelInputs(Body& b, float dt) {
             info.m_brake = (brake - std::abs(drive)) * dt;
         }
         // Bullet turns the wheel about the body's +y, which from +z goes towards +x.
-        info.m_steering = wheel->steerAngle * kDegToRad;
+        info.m_steering = glm::radians(wheel->steerAngle);
     }
 }
 

@@ -39,7 +39,7 @@ Mat4 projectionMatrix(const Camera& camera, float aspect) {
         const float h = camera.orthographicSize, w = h * aspect;
         return glm::ortho(-w, w, -h, h, camera.nearClip, camera.farClip);
     }
-    return glm::perspective(camera.fieldOfView * kDegToRad, aspect, camera.nearClip, camera.farClip);
+    return glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
 }
 
 Aabb transformBounds(const Mesh& mesh, const Mat4& model) {

@@ -73,7 +73,7 @@ private:
         f.size = size;
         // Turn and scale about the element's centre; positive z turns counter-clockwise on screen.
         const Vec2 centre = f.origin + size * 0.5f;
-        const float a = -go.localEulerAngles().z * kDegToRad;
+        const float a = glm::radians(-go.localEulerAngles().z);
         const Vec3 s = go.localScale();
         const glm::mat2 turn(std::cos(a), std::sin(a), -std::sin(a), std::cos(a));
         const glm::mat2 m = turn * glm::mat2(s.x, 0, 0, s.y);
@@ -88,7 +88,7 @@ private:
         p.corners = {f.toWindow(o), f.toWindow(o + Vec2(s.x, 0)), f.toWindow(o + s), f.toWindow(o + Vec2(0, s.y))};
         const Vec2 xAxis = f.toWindow.m * Vec2(1, 0);
         p.scale = std::sqrt(std::abs(glm::determinant(f.toWindow.m)));
-        p.angleDegrees = std::atan2(xAxis.y, xAxis.x) / kDegToRad;
+        p.angleDegrees = glm::degrees(std::atan2(xAxis.y, xAxis.x));
         return p;
     }
 

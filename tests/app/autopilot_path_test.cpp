@@ -15,7 +15,7 @@ std::vector<Vec3> cornerPath() {
     std::vector<Vec3> points;
     for (float z = 0; z <= 100; z += 5) points.push_back({0, 0, z});
     for (int i = 1; i <= 9; ++i) {
-        const float a = float(i) * 10 * kDegToRad;
+        const float a = glm::radians(float(i) * 10);
         points.push_back({15 - 15 * std::cos(a), 0, 100 + 15 * std::sin(a)});
     }
     for (float x = 20; x <= 115; x += 5) points.push_back({x, 0, 115});

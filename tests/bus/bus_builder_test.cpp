@@ -33,7 +33,7 @@ TEST(BusBuilder, EveryModelIsACompleteInactiveBus) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());
     engine.registerScene(0, [](Scene& scene) {
         GameObject& chase = buildChaseCamera(scene);
-        for (int i = 0; i < kBusModelCount; ++i) {
+        for (int i = 0; i < profile::kBusCount; ++i) {
             const BusParts parts = buildBus(scene, i, chase);
             const BusModel& model = busModel(i);
             SCOPED_TRACE(model.name);

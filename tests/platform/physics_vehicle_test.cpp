@@ -76,7 +76,7 @@ TEST(PhysicsVehicle, PositiveSteerAngleTurnsRight) {
     b.bus.wheels[0]->getWorldPose(p, q);
     // The front wheel's axle is turned 25 degrees to the right of the body's (about +y).
     const Vec3 axle = q * Vec3(1, 0, 0), bodyAxle = b.bus.root().rotation() * Vec3(1, 0, 0);
-    EXPECT_NEAR(std::acos(glm::dot(axle, bodyAxle)) / kDegToRad, 25.0f, 1.0f);
+    EXPECT_NEAR(glm::degrees(std::acos(glm::dot(axle, bodyAxle))), 25.0f, 1.0f);
     EXPECT_GT(glm::cross(bodyAxle, axle).y, 0.0f);
 }
 

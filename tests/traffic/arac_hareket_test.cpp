@@ -24,10 +24,7 @@ RotaOlusturucu& makePath(Scene& s, std::initializer_list<Vec3> points) {
     return path;
 }
 
-float yawOf(const GameObject& g) {
-    const Vec3 f = g.forward();
-    return std::atan2(f.x, f.z) / kDegToRad;
-}
+float yawOf(const GameObject& g) { return headingOf(g.forward()); }
 
 class AracHareketTest : public TrafficTest {};
 

@@ -117,7 +117,7 @@ TEST(CityLayout, NoTrafficMeetsABusLaneHeadOn) {
             for (size_t i = 0; i < loop.waypoints.size(); ++i) {
                 const Vec3 a = loop.waypoints[i], b = loop.waypoints[(i + 1) % loop.waypoints.size()];
                 if (planar(a, b) < 0.1f) continue;
-                const float heading = std::atan2(b.x - a.x, b.z - a.z) / kDegToRad;
+                const float heading = headingOf(b - a);
                 for (const LanePoint& l : lanes)
                     if (planar(l.position, a) < 2) {
                         EXPECT_LT(std::abs(headingDelta(l.heading, heading)), 120) << route.name << " " << a.x << "," << a.z;

@@ -36,7 +36,7 @@ TEST(Dubins, ReachesTheTargetWithinTheTurnRadius) {
             const float step = std::hypot(b.x - a.x, b.z - a.z);
             EXPECT_LE(step, 2.01f);
             // Heading changes no faster than a 15 m radius allows.
-            EXPECT_LE(std::abs(headingDelta(a.heading, b.heading)) * kDegToRad, step / 15 + 1e-3f);
+            EXPECT_LE(glm::radians(std::abs(headingDelta(a.heading, b.heading))), step / 15 + 1e-3f);
         }
     }
 }

@@ -1,0 +1,65 @@
+// Ground geometry the autopilot's looks share: the bus's size as they need it,
+// the leg ahead of the bus sampled once a frame, points along it, and bodies'
+// outlines on the ground (metres; heights ignored).
+#pragma once
+
+#include <vector>
+
+#include "app/autopilot_path.h"
+#include "platform/core/math.h"
+
+namespace cb {
+
+class GameObject;
+struct BusModel;
+
+inline constexpr float kNoLimit = 1e9f;    // m/s or metres: nothing holds the bus
+inline constexpr float kLookAhead = 90;    // metres of the leg looked along for lights and cars
+
+// The bus follows its lane by its driven rear axle, so that its tail keeps to the
+// lane (where the sensors of the cars behind look for it); distances along a leg
+// are the rear axle's. Metres.
+struct BusShape {
+    float halfLength = 0;  // from the bus's centre to either bumper
+    float halfWidth = 0;
+    float rearAxle = 0;    // from the bus's centre to the rear axle, + forward
+    float noseAhead = 0;   // from the rear axle forward to the front bumper
+    float tailBehind = 0;  // from the rear axle back to the rear bumper
+};
+
+BusShape busShapeOf(const BusModel& model);
+
+// A point of our path ahead, metres along it.
+struct PathSample {
+    float along;
+    Vec3 point;
+};
+
+// Our path from the bus on, kLookAhead metres of it: sampled once a frame for every
+// look along it (lights and each car near the bus).
+void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead);
+
+// Metres along the path to the point nearest `target`, or -1 when the path
+// ahead does not pass within `within` metres of it.
+float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within);
+
+// A body's forward axis on the ground, unit length.
+Vec3 groundAxis(Vec3 forward);
+
+// A body's outline on the ground: a rectangle about its centre.
+struct Footprint {
+    Vec3 centre;
+    Vec3 forward;  // unit, ground plane
+    float halfLength = 0, halfWidth = 0;  // metres
+};
+
+Footprint footprintOf(const GameObject& g, float halfLength, float halfWidth);
+
+// Metres from a point to the rectangle (0 inside it).
+float distanceToFootprint(Vec3 point, const Footprint& a);
+
+// Metres between two rectangles that do not overlap: for convex outlines the
+// nearest points include a corner of one of them (0 once a corner is inside).
+float footprintGap(const Footprint& a, const Footprint& b);
+
+}  // namespace cb

@@ -1,0 +1,313 @@
+#include "app/autopilot_traffic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/core/number_text.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "traffic/algilama.h"
+#include "traffic/rota_olusturucu.h"
+#include "world/road_graph.h"
+
+namespace cb {
+
+namespace {
+
+constexpr float kPatience = 25;            // game seconds held by standing traffic before going on
+constexpr float kIgnoreStanding = 8;       // game seconds standing traffic is passed once patience has run out
+constexpr float kCrossingPatience = 15;    // game seconds waiting for a gap in crossing traffic before taking a short one
+constexpr float kCrossingCreep = 2;        // metres the bus may creep while a crossing holds it, still the same wait
+constexpr float kYieldAfter = 4;           // game seconds held by a car that waits for the bus before backing off
+constexpr int kYieldsPerLeg = 3;           // ...after which the bus waits on as for any standing car
+constexpr float kPushOn = 10;              // game seconds no traffic holds the bus once it pushes through all of it
+constexpr float kLook = 34;                // metres of our path checked beyond the nose
+constexpr float kCarRadius = 60;           // metres from the bus to the farthest car looked at: the look ahead and a
+                                           // crossing car's few seconds of way
+constexpr float kTrafficBrake = 2;         // m/s^2: cars come into the look late, so a little firmer than for lights
+constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
+constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
+constexpr float kOncomingClearance = 2.3f; // the same for an oncoming car, whose own lane is beside ours
+constexpr float kMeetGap = 2.5f;           // metres between the bus's nose and where a car meets our path, before the
+                                           // margins: about half a car
+constexpr float kFollowingMargin = 3;      // metres kept behind a car in our lane, beyond kMeetGap
+constexpr float kCrossingMargin = 7;       // metres kept from a crossing car's lane: beyond its 5 m sensor
+constexpr float kFacingMargin = 6;         // metres kept from the nose of a car facing the bus: beyond its sensor
+constexpr float kSameWay = 0.7f;           // cosine of about 45 degrees: a car heading within it goes our way (or,
+                                           // negated, against it)
+constexpr float kContactGap = 0.8f;        // metres: a crashed car this near the bus's body is not driven past
+constexpr float kContactFromTail = 1.5f;   // metres ahead of the tail from which a crashed car can still be hit again
+constexpr float kStandingFromNose = 2;     // metres behind the nose: a standing car further back is beside the bus
+constexpr float kCarHalfLength = 2.3f;     // metres: a traffic car's body either side of its centre, along it
+constexpr float kCarHalfWidth = 0.9f;      // metres, across it
+constexpr float kStillSeconds = 0.6f;      // longer than one physics step without a move: a car stands
+constexpr float kMoved = 0.1f;             // metres a car must move to count as moving
+constexpr float kOutOfSight = 0.5f;        // game seconds without a look after which a car is watched afresh
+constexpr float kVelocitySmoothing = 0.3f; // share of a new look in a car's smoothed velocity
+constexpr float kMovingSpeed = 1;          // m/s: a car slower than this is taken to head where it points
+constexpr float kMinCreepSpeed = 2;        // m/s taken for a car that creeps stop and go in a queue
+constexpr float kPredictStep = 0.5f;       // game seconds between the predicted places of a moving car
+constexpr int kPredictSteps = 6;           // ...how many of them are checked
+constexpr int kShortGapSteps = 2;          // ...and after a long wait at a busy crossing
+constexpr float kPredictFromNose = 2;      // metres behind the nose from which a moving car's way is checked
+constexpr float kBehind = 8;               // metres: half the length of the stretch behind the tail kept clear for
+                                           // backing off
+constexpr float kBehindMargin = 1;         // metres beside the bus and to a car in that stretch
+
+// Distance (metres, ground plane) from a point to a car's body, taken as the
+// segment through its length along `axis` (from groundAxis): a car standing
+// across a lane reaches into it.
+float distanceToCar(Vec3 point, Vec3 carPos, Vec3 axis) {
+    const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), axis), -kCarHalfLength,
+                               kCarHalfLength);
+    return groundDistance(point, carPos + axis * t);
+}
+
+// Where a car will be every `stepMetres` of the next `steps` steps, and which way
+// it will face, starting where it is: it keeps to its lane, as a driver sees it
+// would, so its way bends with the road.
+std::vector<std::pair<Vec3, Vec3>> onItsWay(const AracHareket& car, float stepMetres, int steps) {
+    const GameObject& g = car.gameObject();
+    std::vector<std::pair<Vec3, Vec3>> way{{g.position(), g.forward()}};
+    const RotaOlusturucu* route = car.rotaScp.get();
+    if (!route || route->rotaObjeleri.empty()) return way;
+    const size_t count = route->rotaObjeleri.size();
+    size_t next = car.hedefNumarasi >= 0 && size_t(car.hedefNumarasi) < count ? size_t(car.hedefNumarasi) : 0;
+    Vec3 at = g.position(), facing = g.forward();
+    for (int i = 0; i < steps; ++i) {
+        float left = stepMetres;
+        for (size_t hops = 0; left > 0 && hops < count; ++hops) {
+            const GameObject* waypoint = route->rotaObjeleri[next].get();
+            if (!waypoint) return way;
+            const Vec3 d = waypoint->position() - at;
+            const float dist = glm::length(Vec3(d.x, 0, d.z));
+            if (dist > 1e-3f) facing = Vec3(d.x, 0, d.z) / dist;
+            if (dist > left) {
+                at += facing * left;
+                break;
+            }
+            at = waypoint->position();
+            left -= dist;
+            next = (next + 1) % count;
+        }
+        way.push_back({at, facing});
+    }
+    return way;
+}
+
+// A traffic car's outline, from its solid body.
+Footprint carFootprint(const AracHareket& car) {
+    const GameObject& g = car.gameObject();
+    for (const BoxCollider* box : g.getComponents<BoxCollider>())
+        if (!box->isTrigger) return footprintOf(g, box->size.z / 2, box->size.x / 2);
+    return footprintOf(g, kCarHalfLength, kCarHalfWidth);
+}
+
+// What a standing car's sensor sees: the collider, or null.
+const Collider* sensorHit(const AracHareket& car) {
+    for (const GameObject* child : car.gameObject().children())
+        if (const auto* sensor = child->getComponent<Algilama>()) return sensor->isikat.collider.get();
+    return nullptr;
+}
+
+// The car at the head of the queue a standing car waits in (the car itself when
+// it waits for something else than a car), with the queue's length; null when
+// the cars wait for each other in a ring.
+const AracHareket* queueHead(const AracHareket& first, size_t& length) {
+    std::vector<const AracHareket*> queue{&first};
+    while (true) {
+        const Collider* seen = sensorHit(*queue.back());
+        const AracHareket* next = seen && seen->gameObject().compareTag("Arac")
+                                      ? seen->gameObject().getComponent<AracHareket>()
+                                      : nullptr;
+        length = queue.size();
+        if (!next) return queue.back();
+        if (std::find(queue.begin(), queue.end(), next) != queue.end()) return nullptr;
+        queue.push_back(next);
+    }
+}
+
+bool waitsForTheBus(const AracHareket& car) {
+    const Collider* seen = sensorHit(car);
+    return seen && (seen->gameObject().compareTag("Player") || seen->gameObject().compareTag("PlayerArka"));
+}
+
+// What a standing car waits for, following its queue: the words for the log
+// line about pushing on.
+std::string whatHolds(const AracHareket& car) {
+    size_t length = 0;
+    const AracHareket* head = queueHead(car, length);
+    auto at = [](const AracHareket& c) {
+        const Vec3 p = c.gameObject().position();
+        return " at x " + numberText(std::round(p.x)) + ", z " + numberText(std::round(p.z));
+    };
+    if (!head) return "cars waiting for each other in a ring" + at(car);
+    const Collider* seen = sensorHit(*head);
+    const std::string what = !seen                                    ? "nothing"
+                             : waitsForTheBus(*head)                  ? "the bus"
+                             : seen->gameObject().compareTag("Kirmizi") ? "a red light"
+                                                                        : "\"" + seen->gameObject().name() + "\"";
+    return (length > 1 ? "a queue of " + std::to_string(length) + " cars whose first" : "a car") + " waits for " +
+           what + at(*head);
+}
+
+// A car stands when it has not moved for a moment: its flags alone do not say
+// so (a car whose sensor flickers between stop and go keeps its place).
+bool standing(const AracHareket& car, float movedAt, float now) {
+    return car.kazali || !car.gidebilir || now - movedAt > kStillSeconds;
+}
+
+}  // namespace
+
+void TrafficLook::prepare(Scene& scene, const BusShape& shape) {
+    shape_ = shape;
+    for (Component* c : scene.components())
+        if (auto* car = dynamic_cast<AracHareket*>(c)) cars_.push_back(car);
+}
+
+// Where a car is going is what it does, not where it points: a car turning
+// round slides sideways across the road while its nose lags behind.
+TrafficLook::CarWatch& TrafficLook::observe(const AracHareket& car, float now) {
+    const Vec3 p = car.gameObject().position();
+    auto [it, fresh] = watch_.try_emplace(&car, CarWatch{p, now, p, now, Vec3(0)});
+    CarWatch& w = it->second;
+    if (now - w.lastLook > kOutOfSight) w = {p, now, p, now, Vec3(0)};  // out of sight for a while: start over
+    if (const float dt = now - w.lastLook; dt > 0) {
+        w.velocity = glm::mix(w.velocity, Vec3(p.x - w.lastAt.x, 0, p.z - w.lastAt.z) / dt, kVelocitySmoothing);
+        w.lastAt = p;
+        w.lastLook = now;
+    }
+    if (groundDistance(p, w.seenAt) > kMoved) {
+        w.seenAt = p;
+        w.movedAt = now;
+    }
+    return w;
+}
+
+float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>& ahead, const GameObject& busBody,
+                         float now) {
+    holdNose_ = kNoLimit;
+    blockedBy_ = nullptr;
+    if (reckless_ || forceUntil_ > now) return kNoLimit;
+    const Vec3 busPos = busBody.position(), busForward = busBody.forward();
+    float limit = kNoLimit;
+    bool blockedByStanding = false;
+    bool heldByMoving = false;
+    // Stop short of where a car meets our path: close behind a car in our lane,
+    // further back from a crossing one, whose sensor would otherwise see the bus
+    // and hold it there for ever.
+    auto brakeFor = [&](float along, Vec3 carForward) {
+        const float heading = glm::dot(carForward, path.directionAt(along));
+        const float margin = heading < -kSameWay ? kFacingMargin : heading < kSameWay ? kCrossingMargin : kFollowingMargin;
+        const float noseStop = along - kMeetGap - margin;
+        holdNose_ = std::min(holdNose_, noseStop);
+        limit = std::min(limit, stoppingSpeed(noseStop - path.progress() - shape_.noseAhead, kTrafficBrake));
+    };
+    const float lookEnd = path.progress() + shape_.noseAhead + kLook;
+    // First point of our path ahead within `clearance` of the car's body, or -1.
+    auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
+        const Vec3 axis = groundAxis(carForward);
+        for (const PathSample& sample : ahead) {
+            if (sample.along >= lookEnd) break;
+            if (sample.along >= from && distanceToCar(sample.point, carPos, axis) < clearance) return sample.along;
+        }
+        return -1.0f;
+    };
+    const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
+    // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
+    auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
+        const float along = alongPath(path, ahead, carPos, 2 * kLaneWidth);
+        return along >= 0 && glm::dot(heading, path.directionAt(along)) < -kSameWay;
+    };
+    for (const Ref<AracHareket>& ref : cars_) {
+        AracHareket* car = ref.get();
+        if (!car || !car->isActiveAndEnabled()) continue;
+        GameObject& g = car->gameObject();
+        const Vec3 p = g.position();
+        if (groundDistance(p, busPos) > kCarRadius) continue;
+        const CarWatch& w = observe(*car, now);
+        const float inFront = glm::dot(p - busPos, busForward);  // metres ahead of the bus's centre
+        // A crashed car touching the bus's side: driving on would hit it again.
+        if (car->kazali && inFront > kContactFromTail - shape_.halfLength &&
+            footprintGap(bus, carFootprint(*car)) < kContactGap) {
+            limit = 0;
+            continue;
+        }
+        if (standing(*car, w.movedAt, now)) {
+            // A crashed car is gone within seconds: wait for it rather than push.
+            const bool waitable = car->kazali;
+            if (inFront < shape_.halfLength - kStandingFromNose || (!waitable && ignoreStandingUntil_ > now)) continue;
+            if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
+                brakeFor(s, g.forward());
+                if (!waitable && !blockedBy_) blockedBy_ = car;
+                blockedByStanding = blockedByStanding || !waitable;
+            }
+            continue;
+        }
+        if (inFront < -shape_.halfLength && glm::dot(g.forward(), busForward) > kSameWay) continue;  // following us
+        const float speed = glm::length(w.velocity);
+        const Vec3 heading = speed > kMovingSpeed ? w.velocity / speed : g.forward();
+        // A car that creeps stop and go in a queue is not about to cross at full speed.
+        const float stepMetres = std::clamp(speed, kMinCreepSpeed, car->aracHizi) * kPredictStep;
+        const bool oncoming = oncomingBeside(p, heading);
+        // After a long wait at a busy crossing the bus takes a shorter gap: a car
+        // that far off stops for it by its own sensor once the bus is across its way.
+        const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? kShortGapSteps : kPredictSteps;
+        for (const auto& [future, facing] : onItsWay(*car, stepMetres, steps))
+            if (const float s = onPath(future, facing, path.progress() + shape_.noseAhead - kPredictFromNose,
+                                       oncoming ? kOncomingClearance : kMovingClearance);
+                s >= 0) {
+                brakeFor(s, facing);
+                heldByMoving = true;
+                break;
+            }
+    }
+    if (!heldByMoving || path.progress() > crossingAt_ + kCrossingCreep) crossingSince_ = -1;
+    if (heldByMoving && crossingSince_ < 0) {
+        crossingSince_ = now;
+        crossingAt_ = path.progress();
+    }
+    // Traffic that never moves (a jam that waits for the bus, a car facing us in
+    // our lane) would hold the bus for ever: after a while the bus goes on, as an
+    // impatient driver would.
+    if (!blockedByStanding) blockedSince_ = -1;
+    else if (blockedSince_ < 0) blockedSince_ = now;
+    else if (now - blockedSince_ > kPatience) {
+        const AracHareket* car = blockedBy_.get();
+        note_("going on past traffic that has stood in the way for " + numberText(kPatience) + " s" +
+              (car ? ": " + whatHolds(*car) : ""));
+        ignoreStandingUntil_ = now + kIgnoreStanding;
+        blockedSince_ = -1;
+    }
+    return limit;
+}
+
+bool TrafficLook::heldByCarWaitingForUs(const GameObject& bus, float now) const {
+    const AracHareket* car = blockedBy_.get();
+    if (!car || blockedSince_ < 0 || now - blockedSince_ < kYieldAfter || yields_ >= kYieldsPerLeg) return false;
+    size_t length = 0;
+    const AracHareket* head = queueHead(*car, length);
+    if (!head || !waitsForTheBus(*head)) return false;
+    const Footprint behind{bus.position() - bus.forward() * (shape_.halfLength + kBehind), bus.forward(), kBehind,
+                           shape_.halfWidth + kBehindMargin};
+    for (const Ref<AracHareket>& ref : cars_)
+        if (const AracHareket* other = ref.get(); other && other->isActiveAndEnabled() &&
+                                                  footprintGap(behind, carFootprint(*other)) < kBehindMargin)
+            return false;
+    return true;
+}
+
+void TrafficLook::backedOff() {
+    ++yields_;
+    blockedSince_ = -1;
+}
+
+void TrafficLook::pushOn(float now) { forceUntil_ = now + kPushOn; }
+
+std::string TrafficLook::whatHoldsTheBus() const {
+    const AracHareket* car = blockedBy_.get();
+    return car ? whatHolds(*car) : crossingSince_ >= 0 ? "moving cars keep crossing its way" : "no car holds it";
+}
+
+}  // namespace cb

@@ -1,0 +1,370 @@
+#include "world/city_traffic_loops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "traffic/arac_hareket.h"
+#include "world/traffic_builder.h"
+#include "world/trip_templates.h"
+
+namespace cb {
+
+namespace {
+
+constexpr float kLaneCell = 50;             // metres: lane-point grid cells, wider than any reach looked for
+constexpr float kTrafficWaypointStep = 10;  // metres between waypoints on straights
+constexpr float kCornerWaypointStep = 7;    // metres between waypoints on corners
+constexpr float kSpawnerSpacing = 105;      // metres between spawners along a loop
+constexpr float kMinLoopLength = 150;       // metres of lane: shorter stretches get no loop
+constexpr float kLaneCrossReach = 2.5f;     // metres: a bus lane point this close to a loop lane crosses it
+constexpr float kTurnRoundSpacing = 40;     // metres between the turn-rounds of different loops
+constexpr float kTrafficPointStep = 0.5f;   // metres between the recorded points of placed loop lanes
+constexpr float kClearanceMargin = 0.25f;   // metres kept beyond the checked clearances
+constexpr float kWideningEase = 0.3f;       // metres sideways per metre along the lane
+constexpr float kOuterEdgeShift = 0.75f;    // metres beyond the corner widening (a car still clears the kerb)
+constexpr float kCornerExitReach = 30;      // metres past a corner where a long bus's rear still cuts it
+constexpr float kQueueReach = 300;          // metres: the whole car pool queued nose to tail
+// Metres: a traffic car's reach back to the pool and a spawner's reach, with a margin.
+constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzaklik + 40;
+constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
+constexpr int kGroupCount = 10;
+
+class LoopPlacer {
+public:
+    LoopPlacer(CityLayout& city, std::span<const RouteInput> routes, std::span<const std::vector<int>> groups)
+        : city_(city), routes_(routes), groups_(groups) {}
+
+    // Every route gets its own loop along its whole lane, so that loops turn round
+    // at the routes' ends rather than in the middle of another bus's way; shared
+    // corridors carry the loops of every route that drives them, the same way.
+    // A loop only has to keep clear of the buses of the routes whose trips switch it
+    // on (one bus drives a trip).
+    void run() {
+        for (size_t r = 0; r < roads().routeCount(); ++r) {
+            const int group = groupFor({int(r)});
+            busLanes_.clear();
+            for (size_t other = 0; other < roads().routeCount(); ++other)
+                if (switchesOn(other, group))
+                    for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
+            loopLanes_.clear();
+            for (const auto& [other, cells] : loopLanesByGroup_)
+                if (together(group, other))
+                    for (const auto& [cell, points] : cells) loopLanes_[cell].insert(loopLanes_[cell].end(), points.begin(), points.end());
+            addLoop(roads().routeEdges(int(r)), int(r));
+        }
+        placeSpawners();
+    }
+
+private:
+    const RoadGraph& roads() const { return city_.roads; }
+
+    int groupFor(const std::set<int>& routes) const {
+        int best = -1;
+        size_t bestSize = 0;
+        for (int g = 0; g < kGroupCount; ++g) {
+            std::set<int> members;
+            for (size_t r = 0; r < groups_.size(); ++r)
+                if (std::find(groups_[r].begin(), groups_[r].end(), g) != groups_[r].end()) members.insert(int(r));
+            if (members.empty() || !std::includes(members.begin(), members.end(), routes.begin(), routes.end())) continue;
+            if (best < 0 || members.size() < bestSize) best = g, bestSize = members.size();
+        }
+        return best;
+    }
+
+    // Lane points with headings in a grid: bus lanes, and the lanes of the loops placed so far.
+    using LaneCells = std::map<std::pair<int, int>, std::vector<LanePoint>>;
+    static std::pair<int, int> cellOf(Vec3 p) { return {int(std::floor(p.x / kLaneCell)), int(std::floor(p.z / kLaneCell))}; }
+
+    template <class F>
+    static bool anyNear(const LaneCells& cells, Vec3 p, F&& test) {
+        const auto [cx, cz] = cellOf(p);
+        for (int x = cx - 1; x <= cx + 1; ++x)
+            for (int z = cz - 1; z <= cz + 1; ++z)
+                if (auto it = cells.find({x, z}); it != cells.end())
+                    for (const LanePoint& l : it->second)
+                        if (test(l)) return true;
+        return false;
+    }
+
+    // Is a lane this close, running the other way? The left lane of one carriageway
+    // can lie on another route's kerb lane where roads converge; cars and buses, or
+    // cars and cars, would stand nose to nose there for ever.
+    static bool oncoming(const LaneCells& cells, Vec3 p, float heading) {
+        return anyNear(cells, p, [&](const LanePoint& l) {
+            return groundDistance(l.position, p) < kOncomingClearance + kClearanceMargin && std::abs(headingDelta(l.heading, heading)) > 120;
+        });
+    }
+
+    // Does a bus lane cross this lane point at an angle (not run along it)?
+    bool crossedByBusLane(Vec3 p, float heading) const {
+        return anyNear(busLanes_, p, [&](const LanePoint& l) {
+            const float angle = std::abs(headingDelta(l.heading, heading));
+            return groundDistance(l.position, p) < kLaneCrossReach && angle > 25 && angle < 155;
+        });
+    }
+
+    // Metres from the point to the nearest stop trigger, measured as the trigger box
+    // grows (the larger of the two axis distances).
+    float stopTriggerDistance(Vec3 p) const {
+        float best = 1e9f;
+        for (const RouteInput& r : routes_)
+            for (const RouteStopInput& s : r.stops) {
+                if (s.finish) continue;
+                const Vec3 along = groundDirection(s.yaw + 90), across = groundDirection(s.yaw);
+                const Vec3 centre = Vec3(s.x, 0, s.z) + along * kStopTriggerCentre.x + across * kStopTriggerCentre.z;
+                const Vec3 d = p - centre;
+                best = std::min(best, std::max(std::abs(glm::dot(d, along)) - kStopTriggerSize.x / 2,
+                                               std::abs(glm::dot(d, across)) - kStopTriggerSize.z / 2));
+            }
+        return best;
+    }
+
+    // May loop traffic drive through this lane point this way? Not against a bus
+    // lane or a placed loop, and not across a bus lane by a stop.
+    bool laneUsable(Vec3 here, float heading) const {
+        if (oncoming(busLanes_, here, heading) || oncoming(loopLanes_, here, heading)) return false;
+        return !(crossedByBusLane(here, heading) && stopTriggerDistance(here) < kCrossingStopClearance + kLaneCrossReach + kClearanceMargin);
+    }
+
+    // Cars turn round from the forward lane to the backward one (and back at the
+    // loop's start) across a few metres of road: on a straight, not by a stop, not
+    // in a junction nor where the bus waits for its light, not across another bus
+    // lane and not where another loop turns round.
+    bool turnRoundClear(Vec3 forward, Vec3 backward) const {
+        if (groundDistance(forward, backward) > kLaneWidth + 0.01f) return false;  // on or just past a corner
+        for (Vec3 p : {forward, backward}) {
+            if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
+            for (const Junction& j : city_.junctions)
+                if (groundDistance(p, j.centre) < kTurnRoundJunctionClearance + kClearanceMargin) return false;
+            for (const LightGroupLayout& g : city_.lightGroups)
+                for (const RedLightBox& box : g.boxes)
+                    if (groundDistance(p, box.center) < kTurnRoundRedBoxClearance + kClearanceMargin) return false;
+            for (Vec3 t : turnRounds_)
+                if (groundDistance(p, t) < kTurnRoundSpacing) return false;
+        }
+        const Vec3 across = backward - forward;
+        const float width = std::max(glm::length(across), 1e-3f);
+        return !anyNear(busLanes_, (forward + backward) * 0.5f, [&](const LanePoint& l) {
+            const Vec3 d = l.position - forward;
+            const float t = glm::dot(d, across) / width;
+            const float off = std::abs(d.x * across.z - d.z * across.x) / width;
+            return off < kLaneCrossReach && t > 0.5f && t < width + kLaneCrossReach;
+        });
+    }
+
+    struct LoopLanes {
+        std::vector<Vec3> forward, backward;
+        std::vector<float> heading;  // of the forward lane, degrees
+        std::vector<bool> usable;
+    };
+
+    // The chain's lane samples in driving order, each edge's first one left out
+    // after the first edge (it repeats the previous edge's last).
+    std::vector<LaneSample> chainSamples(const std::vector<int>& chain) const {
+        std::vector<LaneSample> out;
+        for (int id : chain) {
+            const auto& samples = roads().edges()[size_t(id)].samples;
+            out.insert(out.end(), samples.begin() + (out.empty() ? 0 : 1), samples.end());
+        }
+        return out;
+    }
+
+    // How far left of the bus lane the backward lane runs at each sample. Corners
+    // are wider, and a long bus sweeps into the left lane there and for a while
+    // after (its rear still cuts the corner): oncoming traffic keeps to the outer
+    // edge of the road, easing out and back.
+    static std::vector<float> backwardOffsets(const std::vector<LaneSample>& samples) {
+        std::vector<float> target(samples.size(), kLaneWidth);
+        float sinceCorner = kCornerExitReach;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            sinceCorner = samples[i].curvature > 0 ? 0 : sinceCorner + (i > 0 ? groundDistance(toVec(samples[i].pose), toVec(samples[i - 1].pose)) : 0);
+            const float widening = halfWidthOf(samples[i].curvature) - kCarriagewayWidth / 2;
+            if (samples[i].curvature > 0) target[i] = kLaneWidth + widening + kOuterEdgeShift;
+            else if (sinceCorner < kCornerExitReach) target[i] = kLaneWidth + kOuterEdgeShift;
+        }
+        // The widest offsets within the targets that change at most kWideningEase per metre.
+        std::vector<float> out = target;
+        for (size_t i = 1; i < out.size(); ++i)
+            out[i] = std::min(out[i], out[i - 1] + kWideningEase * groundDistance(toVec(samples[i].pose), toVec(samples[i - 1].pose)));
+        for (size_t i = out.size() - 1; i-- > 0;)
+            out[i] = std::min(out[i], out[i + 1] + kWideningEase * groundDistance(toVec(samples[i].pose), toVec(samples[i + 1].pose)));
+        return out;
+    }
+
+    LoopLanes laneWaypoints(const std::vector<int>& chain) const {
+        const std::vector<LaneSample> samples = chainSamples(chain);
+        const std::vector<float> offsets = backwardOffsets(samples);
+        LoopLanes lanes;
+        float sinceLast = kTrafficWaypointStep;
+        bool blockedSinceLast = false;  // every lane sample is tested, not only those that become waypoints
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float heading = samples[i].pose.heading;
+            const Vec3 here = toVec(samples[i].pose);
+            const Vec3 back = here + groundLeft(heading) * offsets[i];
+            blockedSinceLast = blockedSinceLast || !laneUsable(here, heading) || !laneUsable(back, heading + 180);
+            sinceLast += i > 0 ? groundDistance(here, toVec(samples[i - 1].pose)) : 0;
+            // A car heads straight for its next waypoint and turns its body late; on
+            // corners a waypoint a few metres on keeps its sensor ray on the lane ahead.
+            const float step = samples[i].curvature > 0 ? kCornerWaypointStep : kTrafficWaypointStep;
+            const bool lastBeforeStep = i + 1 == samples.size() || sinceLast + groundDistance(here, toVec(samples[i + 1].pose)) > step;
+            if (!lastBeforeStep && i > 0) continue;
+            sinceLast = 0;
+            lanes.forward.push_back(here);
+            lanes.backward.push_back(back);
+            lanes.heading.push_back(heading);
+            lanes.usable.push_back(!blockedSinceLast);
+            blockedSinceLast = false;
+        }
+        markSelfConflicts(lanes);
+        return lanes;
+    }
+
+    // Where a route doubles back beside itself, the loop's own two lanes can run
+    // against each other.
+    static void markSelfConflicts(LoopLanes& lanes) {
+        LaneCells own;
+        for (size_t i = 0; i < lanes.forward.size(); ++i) {
+            own[cellOf(lanes.forward[i])].push_back({lanes.forward[i], lanes.heading[i], 0});
+            own[cellOf(lanes.backward[i])].push_back({lanes.backward[i], lanes.heading[i] + 180, 0});
+        }
+        for (size_t i = 0; i < lanes.forward.size(); ++i)
+            if (oncoming(own, lanes.forward[i], lanes.heading[i]) || oncoming(own, lanes.backward[i], lanes.heading[i] + 180))
+                lanes.usable[i] = false;
+    }
+
+    void addLoop(const std::vector<int>& chain, int route) {
+        const LoopLanes lanes = laneWaypoints(chain);
+        // One loop per usable stretch, its ends pulled in to where cars can turn round.
+        size_t a = 0;
+        const size_t n = lanes.forward.size();
+        while (a < n) {
+            while (a < n && !lanes.usable[a]) ++a;
+            size_t b = a;
+            while (b + 1 < n && lanes.usable[b + 1]) ++b;
+            const size_t next = b + 1;
+            while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a])) ++a;
+            while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b])) --b;
+            if (a < b) emitLoop(lanes, a, b, route);
+            a = next;
+        }
+    }
+
+    void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int route) {
+        float length = 0;
+        for (size_t i = a + 1; i <= b; ++i) length += groundDistance(lanes.forward[i], lanes.forward[i - 1]);
+        if (length < kMinLoopLength) return;
+        TrafficLoop loop;
+        loop.waypoints.assign(lanes.forward.begin() + long(a), lanes.forward.begin() + long(b) + 1);
+        for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(lanes.backward[i]);
+        forwardCounts_.push_back(b - a + 1);
+        loop.group = groupFor({route});
+        recordLoop(loop);
+        for (size_t i : {a, b}) {
+            turnRounds_.push_back(lanes.forward[i]);
+            turnRounds_.push_back(lanes.backward[i]);
+        }
+        city_.trafficLoops.push_back(std::move(loop));
+    }
+
+    // How far a car on loop `m` has driven along its backward lane, from the loop's
+    // far turn-round, when it passes `p`; none when `p` is not on that lane.
+    float backwardAlong(size_t m, Vec3 p) const {
+        const auto& w = city_.trafficLoops[m].waypoints;
+        float walked = 0;
+        for (size_t i = forwardCounts_[m] + 1; i < w.size(); ++i) {
+            walked += groundDistance(w[i], w[i - 1]);
+            if (groundDistance(w[i], p) < kOnLaneReach) return walked;
+        }
+        return 1e9f;
+    }
+
+    // Spawners stand on backward lanes only, where two rules hold:
+    // - A placed car keeps the heading it had when it left the road, so it may
+    //   face the traffic behind it: it and the car behind then hold each other
+    //   nose to nose for good, and a queue grows behind them. Spawners stand so far
+    //   from every turn-round that feeds them that the whole car pool queued there
+    //   would not reach back to a bus lane.
+    // - A car's sensor looks straight ahead only, so a car following the bus into a
+    //   corner runs into its tail. Spawners stand so far before the loop's start
+    //   that a car placed while the bus is within spawning reach meets the bus, if
+    //   at all, too far from the start to get there before it is out of the bus's
+    //   reach and back in the pool: no car joins the bus lane behind the bus.
+    void placeSpawners() {
+        for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
+            TrafficLoop& loop = city_.trafficLoops[l];
+            float length = 0;  // of the backward lane
+            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) length += groundDistance(loop.waypoints[i], loop.waypoints[i - 1]);
+            float walked = 0, sinceSpawner = kSpawnerSpacing;
+            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) {
+                const float step = groundDistance(loop.waypoints[i], loop.waypoints[i - 1]);
+                walked += step;
+                sinceSpawner += step;
+                if (walked < kQueueReach || length - walked < kChaseReach || sinceSpawner < kSpawnerSpacing ||
+                    fedFromNear(l, loop.waypoints[i]) || groundDistance(loop.waypoints[i], loop.waypoints.front()) < kChaseReach)
+                    continue;
+                loop.spawners.push_back(int(i));
+                sinceSpawner = 0;
+            }
+        }
+        // A loop too short for both rules still gets cars where they join the bus
+        // lane, from the side (they may follow a bus there).
+        for (TrafficLoop& loop : city_.trafficLoops)
+            if (loop.spawners.empty()) loop.spawners.push_back(0);
+    }
+
+    // Does a trip of this route switch on the loops of this group?
+    bool switchesOn(size_t route, int group) const {
+        return group < 0 || (route < groups_.size() && std::find(groups_[route].begin(), groups_[route].end(), group) != groups_[route].end());
+    }
+
+    // Do some trips switch on both groups' loops?
+    bool together(int a, int b) const {
+        if (a < 0 || b < 0) return true;
+        for (size_t r = 0; r < groups_.size(); ++r)
+            if (switchesOn(r, a) && switchesOn(r, b)) return true;
+        return false;
+    }
+
+    bool fedFromNear(size_t l, Vec3 p) const {
+        for (size_t m = 0; m < city_.trafficLoops.size(); ++m)
+            if (m != l && together(city_.trafficLoops[l].group, city_.trafficLoops[m].group) && backwardAlong(m, p) < kQueueReach)
+                return true;
+        return false;
+    }
+
+    void recordLoop(const TrafficLoop& loop) {
+        const auto& w = loop.waypoints;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const Vec3 a = w[i], b = w[(i + 1) % w.size()];
+            const float length = groundDistance(a, b);
+            if (length < 0.05f) continue;
+            const float heading = headingOf(b - a);
+            for (float along = 0; along < length; along += kTrafficPointStep) {
+                const Vec3 p = a + (b - a) * (along / length);
+                const LanePoint point{p, heading, 0};
+                loopLanes_[cellOf(p)].push_back(point);
+                loopLanesByGroup_[loop.group][cellOf(p)].push_back(point);
+            }
+        }
+    }
+
+    CityLayout& city_;
+    std::span<const RouteInput> routes_;
+    std::span<const std::vector<int>> groups_;
+    LaneCells busLanes_;  // of the routes that switch on the loop being placed
+    LaneCells loopLanes_;  // of the loops placed so far that can be on with it
+    std::map<int, LaneCells> loopLanesByGroup_;
+    std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
+    std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
+};
+
+}  // namespace
+
+void placeTrafficLoops(CityLayout& city, std::span<const RouteInput> routes,
+                       std::span<const std::vector<int>> routeGroups) {
+    LoopPlacer(city, routes, routeGroups).run();
+}
+
+}  // namespace cb
