@@ -17,6 +17,7 @@
 #include "world/city_layout.h"
 #include "world/city_mesh.h"
 #include "world/materials.h"
+#include "world/night_lights.h"
 #include "world/traffic_builder.h"
 #include "world/traffic_light_builder.h"
 
@@ -209,6 +210,7 @@ CityParts buildCity(Scene& scene) {
     addKerbs(scene, root, city, p, meshes);
     addBuildings(scene, root, city, p, meshes);
     addFurniture(city, p, meshes);
+    addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
     meshes.emit(scene, root, "city");
     for (const LightGroupSpec& lightGroup : city.lightGroups) buildLightGroup(scene, lightGroup);
     parts.sun = &buildSun(scene);

@@ -22,6 +22,9 @@ public:
     Color color{1, 1, 1, 1};     // main colour; alpha < 1 draws blended
     Color emission{0, 0, 0, 1};  // added light, unaffected by the sun (lamps, signs)
     bool unlit = false;          // sky, map drawings
+    // When set, the emission shows only as strongly as this material's alpha: lit
+    // windows and tail lights follow the street lamps, dark by day.
+    Ref<Material> switchedBy;
 
     void inspect(Inspector& in) override {
         in("color", color);
@@ -118,13 +121,12 @@ struct RenderSettings {
     float fogDensity = 0.004f;
 };
 
-// What draws at night besides the lamp materials: pools of light on the ground
-// under street lamps and in front of shop windows. Static, built with the city;
-// each pool is drawn as one additive patch, not a light, so there can be
-// thousands. They show as strongly as `switchedBy`'s alpha (the street lamp
-// material: 0 by day).
+// Pools of light on the ground: under street lamps, in front of shop windows,
+// ahead of cars' headlights. Each pool is drawn as one additive patch, not a
+// light, so there can be thousands. They show as strongly as `switchedBy`'s alpha
+// (a lamp material: 0 by day) and move with their object.
 struct LightPool {
-    Vec3 centre{0};      // on the ground, metres
+    Vec3 centre{0};      // on the ground, in the object's frame, metres
     float radius = 8;    // metres
     Vec3 colour{1, 0.85f, 0.55f};
 };

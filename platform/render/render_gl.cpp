@@ -279,7 +279,7 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mo
                 program.set(("uLightColor" + index).c_str(), reach[i]->colour);
             }
         }
-        Vec3 emission = rgb(m.emission);
+        Vec3 emission = rgb(m.emission) * (m.switchedBy ? m.switchedBy->color.a : 1.0f);
         float alpha = 1;
         if (mode == BlendMode::glow) emission += rgb(m.color) * m.color.a * kGlowGain;
         if (mode == BlendMode::blended) alpha = m.color.a;
@@ -449,8 +449,10 @@ std::vector<GlRenderer::Pool> GlRenderer::gatherPools(Scene& scene) {
         const Material* on = set->switchedBy.get();
         const float strength = on ? on->color.a : 1.0f;
         if (strength <= 0) continue;
+        const Mat4& world = set->gameObject().worldMatrix();
         for (const LightPool& p : set->pools)
-            out.push_back({glm::vec4(p.centre + Vec3(0, kPoolLift, 0), p.radius), p.colour * strength});
+            out.push_back({glm::vec4(Vec3(world * glm::vec4(p.centre, 1)) + Vec3(0, kPoolLift, 0), p.radius),
+                           p.colour * strength});
     }
     return out;
 }

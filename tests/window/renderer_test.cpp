@@ -110,6 +110,8 @@ TEST_F(RendererFixture, AntiAliasingSwitchesAtRunTime) {
             seen.insert(uint32_t(img.rgb[i]) << 16 | uint32_t(img.rgb[i + 1]) << 8 | img.rgb[i + 2]);
         return seen.size();
     };
+    // A fixed scale: the settings' MSAA then holds on a software rasteriser too.
+    engine.quality().resolutionScale = 1;
     engine.quality().antiAliasing = 0;
     const size_t hard = colours();
     engine.quality().antiAliasing = 2;
