@@ -47,18 +47,18 @@ float roadSide(const CityLayout& city, const Building& b, Vec3 x) {
 }
 
 void addWindows(const Building& b, float side, Vec3 x, Vec3 z, Material& glass, TiledMeshes& meshes, Random& random) {
-    const Vec3 face = b.centre + x * (side * (b.size.x / 2 + kGlassOut));
     MeshBatch& batch = meshes.at(b.centre, glass);
-    batch.addBox(face + Vec3(0, kShopWindowBottom, 0), {0.06f, kShopWindowHeight, b.size.z * 0.8f}, b.heading);
+    auto face = [&](float s) { return b.centre + x * (s * (b.size.x / 2 + kGlassOut)); };
+    batch.addPanel(face(side) + Vec3(0, kShopWindowBottom + kShopWindowHeight / 2, 0), x * side, b.size.z * 0.8f,
+                   kShopWindowHeight);
     const int floors = int((b.size.y - kFloorHeight) / kFloorHeight);
     for (int f = 1; f <= floors; ++f)
         for (float s : {side, -side}) {
             if (random.range(0.0f, 1.0f) > kLitShare) continue;
             const float width = b.size.z * random.range(0.15f, 0.4f);
             const float along = random.range(-0.5f, 0.5f) * (b.size.z - width);
-            const Vec3 at = b.centre + x * (s * (b.size.x / 2 + kGlassOut)) + z * along +
-                            Vec3(0, float(f) * kFloorHeight + 0.9f, 0);
-            batch.addBox(at, {0.06f, kWindowHeight, width}, b.heading);
+            const Vec3 at = face(s) + z * along + Vec3(0, float(f) * kFloorHeight + 0.9f + kWindowHeight / 2, 0);
+            batch.addPanel(at, x * s, width, kWindowHeight);
         }
 }
 
