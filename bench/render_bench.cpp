@@ -1,7 +1,11 @@
 // Frame time of the drawn game: the driving scene on route 105 at 1280 x 720 by
-// day and at night in rain, with and without 2x MSAA (engine frame, 3D views, UI,
-// finished on the GPU), as p50 and p99 over 600 frames; and the cold start to the
-// first drawn main menu frame. Runs on SDL's offscreen driver unless a display (e.g. Xvfb) is set.
+// day and at night in rain (engine frame, 3D views, UI, finished on the GPU), as
+// p50 and p99 over 600 frames: at native resolution with and without 2x MSAA,
+// and as the game draws by default on this machine (the `default` rows: the
+// resolution governor on a software rasteriser); with the main thread's share
+// (engine frame, and the renderer and UI up to the GPU's finish) and the 3D
+// scale the frames ended at. Then the cold start to the first drawn main menu
+// frame. Runs on SDL's offscreen driver unless a display (e.g. Xvfb) is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -25,6 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kFrames = 600;
+constexpr int kWarmUpFrames = 120;  // long enough for the governor to settle
 
 void chooseVideoDriver() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -37,12 +42,16 @@ struct Screen {
     GlRenderer renderer;
     UiLayer ui{window, font};
 
-    void draw(Engine& engine) {
+    // Milliseconds of the main thread's own work, before waiting for the GPU.
+    double draw(Engine& engine) {
+        const auto t0 = Clock::now();
         int w = 0, h = 0;
         window.drawableSize(w, h);
         if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().time);
         ui.draw(engine, renderer);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         glFinish();
+        return ms;
     }
 };
 
@@ -52,14 +61,11 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-// Arguments: night with rain (0 or 1), MSAA samples (2 is the game's default, 0
-// what the settings panel's advice leads to).
-void BM_Driving(benchmark::State& state) {
-    const bool nightRain = state.range(0) != 0;
+void drive(benchmark::State& state, bool nightRain, const QualitySettings& quality) {
     chooseVideoDriver();
     Screen screen;
     Engine engine(EngineConfig{}, makeMemoryPrefs());
-    engine.quality().antiAliasing = int(state.range(1));
+    engine.quality() = quality;
     registerGameScenes(engine);
     engine.prefs().setInt("OtobusSec", 0);
     engine.prefs().setString("HatSec", "h105");
@@ -68,20 +74,33 @@ void BM_Driving(benchmark::State& state) {
         engine.prefs().setString("Hava", "Yagmur");
     }
     engine.loadScene(kSceneDriving);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         engine.frame(kFrameSeconds);
         screen.draw(engine);
     }
-    std::vector<double> ms;
+    std::vector<double> ms, engineMs, drawMs;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         engine.frame(kFrameSeconds);
-        screen.draw(engine);
+        engineMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        drawMs.push_back(screen.draw(engine));
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     state.counters["p50_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
+    state.counters["engine_ms"] = percentile(engineMs, 0.5);
+    state.counters["draw_cpu_ms"] = percentile(drawMs, 0.5);
     state.counters["draw_calls"] = double(screen.renderer.drawCalls());
+    state.counters["scale"] = screen.renderer.frameStats().resolutionScale;
+}
+
+// Arguments: night with rain (0 or 1), MSAA samples (2 is the settings' default,
+// 0 what the settings panel's advice leads to); native resolution.
+void BM_Driving(benchmark::State& state) {
+    QualitySettings quality;
+    quality.antiAliasing = int(state.range(1));
+    quality.resolutionScale = 1;
+    drive(state, state.range(0) != 0, quality);
 }
 
 BENCHMARK(BM_Driving)
@@ -92,6 +111,11 @@ BENCHMARK(BM_Driving)
     ->Args({1, 0})
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond);
+
+// What the game draws with its default settings on this machine.
+void BM_Driving_default(benchmark::State& state) { drive(state, state.range(0) != 0, QualitySettings{}); }
+
+BENCHMARK(BM_Driving_default)->ArgNames({"nightRain"})->Arg(0)->Arg(1)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_ColdStartToMainMenu(benchmark::State& state) {
     chooseVideoDriver();

@@ -17,6 +17,7 @@
 #include "world/city_layout.h"
 #include "world/city_mesh.h"
 #include "world/materials.h"
+#include "world/night_lights.h"
 #include "world/traffic_builder.h"
 #include "world/traffic_light_builder.h"
 
@@ -29,6 +30,7 @@ constexpr int kTrafficPoolSize = 40;
 constexpr float kMinKerbCollider = 10;   // metres: shorter kerb pieces are drawn only
 constexpr float kNaviWidth = 8;          // metres, as the map camera sees the route
 constexpr float kNaviHeight = 0.5f;      // metres above the road
+constexpr float kDetailDistance = 350;   // metres
 
 struct Palette {
     Material* asphalt;
@@ -62,7 +64,7 @@ Palette palette(Assets& a) {
     return p;
 }
 
-void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes, TiledMeshes& detail) {
     for (const RoadEdge& e : city.roads.edges())
         for (size_t i = 1; i < e.samples.size(); ++i) {
             const LaneSample& s0 = e.samples[i - 1];
@@ -76,7 +78,7 @@ void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
             // Dashed line between the kerb lane and the next one.
             if (i % 2 == 0) {
                 auto lineAt = [&](const LaneSample& s) { return toVec(s.pose) + groundLeft(s.pose.heading) * (kLaneWidth / 2); };
-                meshes.at(mid, *p.marking).addRibbon({lineAt(s0), lineAt(s1)}, 0.15f, 0.01f);
+                detail.at(mid, *p.marking).addRibbon({lineAt(s0), lineAt(s1)}, 0.15f, 0.01f);
             }
         }
     for (const RoadSegment& s : city.roads.leadIns()) {
@@ -91,13 +93,14 @@ void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
     }
 }
 
-void addKerbs(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+void addKerbs(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& meshes,
+              TiledMeshes& detail) {
     GameObject& colliders = scene.createObject("KerbColliders", &root);
     for (const KerbPiece& k : city.kerbs) {
         const Vec3 mid = (k.a + k.b) * 0.5f;
         const float length = std::hypot(k.b.x - k.a.x, k.b.z - k.a.z);
         const float heading = headingOf(k.b - k.a);
-        meshes.at(mid, *p.kerb).addBox(mid, {kKerbWidth, kKerbHeight, length + 0.05f}, heading);
+        detail.at(mid, *p.kerb).addBox(mid, {kKerbWidth, kKerbHeight, length + 0.05f}, heading);
         if (length < kMinKerbCollider) continue;
         GameObject& c = scene.createObject("Kerb", &colliders);
         c.setPositionAndRotation(mid + Vec3(0, kKerbHeight / 2, 0), fromEuler({0, heading, 0}));
@@ -117,22 +120,22 @@ void addBuildings(Scene& scene, GameObject& root, const CityLayout& city, const 
     }
 }
 
-void addFurniture(const CityLayout& city, const Palette& p, TiledMeshes& meshes) {
+void addFurniture(const CityLayout& city, const Palette& p, TiledMeshes& detail) {
     for (const StreetLamp& l : city.lamps) {
         const Vec3 arm = groundDirection(l.heading);
-        meshes.at(l.position, *p.pole).addBox(l.position, {0.2f, 8, 0.2f}, l.heading);
-        meshes.at(l.position, *p.pole).addBox(l.position + arm * 1.0f + Vec3(0, 7.8f, 0), {0.12f, 0.12f, 2.0f}, l.heading);
-        meshes.at(l.position, *p.lamps[l.kind]).addBox(l.position + arm * 1.9f + Vec3(0, 7.6f, 0), {0.4f, 0.2f, 0.7f}, l.heading);
+        detail.at(l.position, *p.pole).addBox(l.position, {0.2f, 8, 0.2f}, l.heading);
+        detail.at(l.position, *p.pole).addBox(l.position + arm * 1.0f + Vec3(0, 7.8f, 0), {0.12f, 0.12f, 2.0f}, l.heading);
+        detail.at(l.position, *p.lamps[l.kind]).addBox(l.position + arm * 1.9f + Vec3(0, 7.6f, 0), {0.4f, 0.2f, 0.7f}, l.heading);
     }
     for (const Tree& t : city.trees) {
-        meshes.at(t.position, *p.trunk).addBox(t.position, {0.35f, t.height * 0.45f, 0.35f}, 0);
-        meshes.at(t.position, *p.leaves).addBox(t.position + Vec3(0, t.height * 0.4f, 0), {2.6f, t.height * 0.6f, 2.6f}, 45);
+        detail.at(t.position, *p.trunk).addBox(t.position, {0.35f, t.height * 0.45f, 0.35f}, 0);
+        detail.at(t.position, *p.leaves).addBox(t.position + Vec3(0, t.height * 0.4f, 0), {2.6f, t.height * 0.6f, 2.6f}, 45);
     }
     for (const Shelter& s : city.shelters) {
         const Vec3 back = -groundDirection(s.heading);
-        meshes.at(s.position, *p.shelter).addBox(s.position + Vec3(0, 2.5f, 0), {4.2f, 0.12f, 2.0f}, s.heading + 90);
-        meshes.at(s.position, *p.shelter).addBox(s.position + back * 0.9f, {4.0f, 2.5f, 0.08f}, s.heading);
-        meshes.at(s.position, *p.pole).addBox(s.position + back * 0.5f, {3.0f, 0.45f, 0.45f}, s.heading);
+        detail.at(s.position, *p.shelter).addBox(s.position + Vec3(0, 2.5f, 0), {4.2f, 0.12f, 2.0f}, s.heading + 90);
+        detail.at(s.position, *p.shelter).addBox(s.position + back * 0.9f, {4.0f, 2.5f, 0.08f}, s.heading);
+        detail.at(s.position, *p.pole).addBox(s.position + back * 0.5f, {3.0f, 0.45f, 0.45f}, s.heading);
     }
 }
 
@@ -200,12 +203,16 @@ CityParts buildCity(Scene& scene) {
     CityParts parts;
     GameObject& root = scene.createObject("City");
     buildGround(scene, root);
-    TiledMeshes meshes;
-    addRoads(city, p, meshes);
-    addKerbs(scene, root, city, p, meshes);
+    // Kerbs, markings and street furniture are small: past kDetailDistance they
+    // would cover a pixel or two, yet cost as many vertices as up close.
+    TiledMeshes meshes, detail;
+    addRoads(city, p, meshes, detail);
+    addKerbs(scene, root, city, p, meshes, detail);
     addBuildings(scene, root, city, p, meshes);
-    addFurniture(city, p, meshes);
+    addFurniture(city, p, detail);
+    addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
     meshes.emit(scene, root, "city");
+    detail.emit(scene, root, "city detail", kDetailDistance);
     for (const LightGroupLayout& lightGroup : city.lightGroups) buildLightGroup(scene, lightGroup);
     parts.sun = &buildSun(scene);
     GameObject& rotalarRoot = scene.createObject("Rotalar");

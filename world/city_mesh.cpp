@@ -9,7 +9,7 @@ namespace cb {
 
 namespace {
 
-constexpr float kTileSize = 512;  // metres
+constexpr float kTileSize = 256;  // metres
 
 Vec3 headingAxis(float heading) { return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))}; }
 
@@ -51,6 +51,12 @@ void MeshBatch::addRibbon(const std::vector<Vec3>& line, float width, float y) {
     addStrip(left, right, y);
 }
 
+void MeshBatch::addPanel(Vec3 centre, Vec3 normal, float width, float height) {
+    const Vec3 across = Vec3(-normal.z, 0, normal.x) * (width / 2), up(0, height / 2, 0);
+    // Clockwise seen from the front, as the boxes' faces.
+    quad(centre - across - up, centre - across + up, centre + across + up, centre + across - up, normal);
+}
+
 MeshBatch& TiledMeshes::at(Vec3 where, Material& material) {
     const int tx = int(std::floor(where.x / kTileSize)), tz = int(std::floor(where.z / kTileSize));
     Batch& batch = batches_[{tx, tz, material.name}];
@@ -58,7 +64,7 @@ MeshBatch& TiledMeshes::at(Vec3 where, Material& material) {
     return batch.mesh;
 }
 
-void TiledMeshes::emit(Scene& scene, GameObject& parent, const std::string& name) {
+void TiledMeshes::emit(Scene& scene, GameObject& parent, const std::string& name, float drawDistance) {
     Assets& assets = scene.engine().assets();
     for (auto& [key, batch] : batches_) {
         if (batch.mesh.empty()) continue;
@@ -75,6 +81,7 @@ void TiledMeshes::emit(Scene& scene, GameObject& parent, const std::string& name
         MeshRenderer& renderer = object.addComponent<MeshRenderer>();
         renderer.mesh = mesh;
         renderer.material = batch.material;
+        renderer.drawDistance = drawDistance;
     }
     batches_.clear();
 }

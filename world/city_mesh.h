@@ -1,6 +1,6 @@
 // Static city geometry merged into few large meshes: one mesh per material per
-// 512 m tile, so the renderer draws a handful of big batches instead of
-// thousands of small objects.
+// 256 m tile, so the renderer draws a few dozen batches instead of thousands of
+// small objects, and culls what is behind or beside the eye tile by tile.
 #pragma once
 
 #include <map>
@@ -24,6 +24,8 @@ public:
     void addStrip(const std::vector<Vec3>& left, const std::vector<Vec3>& right, float y);
     // A flat band `width` metres wide along the polyline at height `y`.
     void addRibbon(const std::vector<Vec3>& line, float width, float y);
+    // One upright rectangle centred on `centre`, facing `normal` (horizontal), `width` x `height` metres.
+    void addPanel(Vec3 centre, Vec3 normal, float width, float height);
     bool empty() const { return vertices.empty(); }
 
     std::vector<Vertex> vertices;
@@ -37,9 +39,10 @@ class TiledMeshes {
 public:
     // The batch for geometry of `material` around `where`.
     MeshBatch& at(Vec3 where, Material& material);
-    // One object per non-empty batch under `parent`, each with its merged mesh. The
+    // One object per non-empty batch under `parent`, each with its merged mesh,
+    // drawn up to `drawDistance` metres away (0: as far as the camera sees). The
     // meshes are shared assets, built on the first load and reused by later ones.
-    void emit(Scene& scene, GameObject& parent, const std::string& name);
+    void emit(Scene& scene, GameObject& parent, const std::string& name, float drawDistance = 0);
 
 private:
     struct Batch {

@@ -41,7 +41,12 @@ Material& yellowLightOffMat(Assets& a) { return lamp(a, "signal.yellow.off", {0.
 Material& greenLightOnMat(Assets& a) { return lamp(a, "signal.green.on", {0.1f, 1, 0.3f, 1}, {0.05f, 1, 0.3f, 1}); }
 Material& greenLightOffMat(Assets& a) { return lamp(a, "signal.green.off", {0.05f, 0.2f, 0.08f, 1}, {0, 0, 0, 1}); }
 Material& brakeLightOnMat(Assets& a) { return lamp(a, "vehicle.brake.on", {1, 0.05f, 0.05f, 1}, {1, 0.05f, 0.05f, 1}); }
-Material& brakeLightOffMat(Assets& a) { return lamp(a, "vehicle.brake.off", {0.35f, 0.05f, 0.05f, 1}, {0, 0, 0, 1}); }
+// Tail lights: the unbraked brake lamps glow dimly red while the car lights are on.
+Material& brakeLightOffMat(Assets& a) {
+    Material& m = lamp(a, "vehicle.brake.off", {0.35f, 0.05f, 0.05f, 1}, {1.6f, 0.08f, 0.05f, 1});
+    m.switchedBy = &carLightMat(a);
+    return m;
+}
 Material& headLightOnMat(Assets& a) { return lamp(a, "vehicle.head.on", {1, 1, 0.9f, 1}, {1, 1, 0.85f, 1}); }
 Material& headLightOffMat(Assets& a) { return lamp(a, "vehicle.head.off", {0.8f, 0.8f, 0.75f, 1}, {0, 0, 0, 1}); }
 Material& signalOnMat(Assets& a) { return lamp(a, "vehicle.signal.on", {1, 0.6f, 0.05f, 1}, {1, 0.55f, 0.05f, 1}); }

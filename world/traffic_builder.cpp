@@ -27,6 +27,9 @@ namespace cb {
 
 namespace {
 
+constexpr float kBeamAhead = 5, kBeamRadius = 4.5f;  // metres
+const Vec3 kBeamColour{1.1f, 1.05f, 0.8f};  // the car lights glow with alpha 0.39 at night
+
 constexpr float kWheelRadius = 0.33f;  // metres
 constexpr float kBodyFloor = 0.3f;     // metres above the road: underside of the body
 constexpr float kSensorHeight = 0.7f;  // metres: meets car bodies, the bus and red-light boxes
@@ -136,6 +139,10 @@ GameObject& buildCarTemplate(Scene& scene, const BodyType& body, const Paint& pa
     hareket.SagSinyal = &signalSide(scene, car, "SagSinyal", body, 1);
     lampPair(scene, car, "Farlar", carLightMat(a), body.width / 2 - 0.35f, lampY, body.length / 2 + 0.01f,
              {0.35f, 0.15f, 0.05f});
+    // The headlights' light on the road ahead, at night.
+    LightPools& beam = car.addComponent<LightPools>();
+    beam.switchedBy = &carLightMat(a);
+    beam.pools.push_back({{0, 0, body.length / 2 + kBeamAhead}, kBeamRadius, kBeamColour});
     hareket.frenlightOn = &brakeLightOnMat(a);
     hareket.frenlightOff = &brakeLightOffMat(a);
     hareket.lrsignalOn = &signalOnMat(a);

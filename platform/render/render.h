@@ -22,6 +22,9 @@ public:
     Color color{1, 1, 1, 1};     // main colour; alpha < 1 draws blended
     Color emission{0, 0, 0, 1};  // added light, unaffected by the sun (lamps, signs)
     bool unlit = false;          // sky, map drawings
+    // When set, the emission shows only as strongly as this material's alpha: lit
+    // windows and tail lights follow the street lamps, dark by day.
+    Ref<Material> switchedBy;
 
     void inspect(Inspector& in) override {
         in("color", color);
@@ -55,6 +58,8 @@ public:
     Ref<Mesh> mesh;
     Ref<Material> material;
     bool castShadows = true;
+    // Left out beyond this many metres from the eye (small street furniture); 0: no limit.
+    float drawDistance = 0;
 
     void inspect(Inspector& in) override {
         in("mesh", mesh);
@@ -116,9 +121,33 @@ struct RenderSettings {
     float fogDensity = 0.004f;
 };
 
+// Pools of light on the ground: under street lamps, in front of shop windows,
+// ahead of cars' headlights. Each pool is drawn as one additive patch, not a
+// light, so there can be thousands. They show as strongly as `switchedBy`'s alpha
+// (a lamp material: 0 by day) and move with their object.
+struct LightPool {
+    Vec3 centre{0};      // on the ground, in the object's frame, metres
+    float radius = 8;    // metres
+    Vec3 colour{1, 0.85f, 0.55f};
+};
+
+class LightPools final : public Component {
+    CB_COMPONENT(LightPools)
+public:
+    std::vector<LightPool> pools;
+    Ref<Material> switchedBy;
+};
+
+// 0 (automatic): a frame-time governor picks the 3D pass's scale on a software
+// renderer and leaves the native resolution on a GPU.
+inline constexpr float kAutomaticResolution = 0;
+
 struct QualitySettings {
     bool anisotropicFiltering = true;
-    int antiAliasing = 2;  // MSAA samples: 0 or 2
+    int antiAliasing = 2;  // MSAA samples: 0 or 2; a software renderer draws without in automatic resolution
+    // The 3D views' share of the window's width and height, 0.5 to 1 (the UI is
+    // always native), or kAutomaticResolution.
+    float resolutionScale = kAutomaticResolution;
 };
 
 }  // namespace cb

@@ -1,11 +1,14 @@
 #include "platform/render/render_gl.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/core/random.h"
-#include "platform/render/render_gl_shaders.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_gl_shaders.h"
 
 namespace cb {
 
@@ -18,7 +21,26 @@ constexpr float kSunScale = 0.9f;
 constexpr float kGlowGain = 1.6f;
 constexpr int kMaxRainStreaks = 4000;
 constexpr float kShadowStrength = 0.55f;
-constexpr size_t kMaxLocalLights = 4;  // as many as the lit shader takes
+constexpr size_t kMaxLocalLights = 4;  // per batch: as many as the lit shader takes
+// Past this share of fog the view ends: what is left would show by 3 % at most.
+constexpr float kFogHides = 0.97f;
+// Pools of lamp light farther than this are too small and too fogged to see.
+constexpr float kPoolDistance = 400;  // metres
+constexpr float kPoolLift = 0.03f;    // metres above the ground: over road and pavement
+// Render-to-texture pictures are never drawn smaller than this.
+constexpr int kMinTexturePixels = 16;
+
+bool namesSoftwareRasteriser(const char* renderer) {
+    if (!renderer) return false;
+    const std::string r(renderer);
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+std::string litSource(bool localLights) {
+    return std::string("#version 330 core\n") + (localLights ? "#define kLocalLights 1\n" : "") + gl::kLitFragment;
+}
 
 uint64_t keyOf(const Object& o) { return (uint64_t(o.id().generation) << 32) | o.id().index; }
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -44,23 +66,47 @@ struct GlRenderer::LocalLight {
 
 struct GlRenderer::Lighting {
     Vec3 sunDir{0, -1, 0}, sunColor{0};
-    std::vector<LocalLight> locals;  // nearest the eye first, at most kMaxLocalLights
+    std::vector<LocalLight> locals;  // nearest the eye first
     Vec3 ambSky, ambEquator, ambGround;
     Vec3 sky{0.5f, 0.7f, 0.9f}, fogColor{0.6f};
     float fogDensity = 0;
+    // Where the fog hides everything (metres); 0 without fog.
+    float fogEnd() const { return fogDensity > 0 ? -std::log(1 - kFogHides) / fogDensity : 0; }
+};
+
+// One pool of light as the pool shader takes it.
+struct GlRenderer::Pool {
+    glm::vec4 centreRadius;
+    Vec3 colour;
+};
+
+// What every camera of one frame shares.
+struct GlRenderer::Frame {
+    Scene& scene;
+    std::vector<SceneItem> items;
+    std::vector<ContactShadow> shadows;
+    std::vector<Pool> pools;
+    float seconds = 0;
+    bool rain = false;
 };
 
 GlRenderer::GlRenderer()
-    : lit_(gl::kLitVertex, gl::kLitFragment),
+    : software_(namesSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))),
+      lit_(gl::kLitVertex, litSource(false).c_str()),
+      litLocal_(gl::kLitVertex, litSource(true).c_str()),
       sky_(gl::kSkyVertex, gl::kSkyFragment),
       rain_(gl::kRainVertex, gl::kRainFragment),
       shadow_(gl::kShadowVertex, gl::kShadowFragment),
+      pool_(gl::kPoolVertex, gl::kPoolFragment),
       emptyVao_(gl::makeVertexArray()),
       rainVao_(gl::makeVertexArray()),
       quadVao_(gl::makeVertexArray()),
+      poolVao_(gl::makeVertexArray()),
       instances_(gl::makeBuffer()),
       rainSeeds_(gl::makeBuffer()),
-      quad_(gl::makeBuffer()) {
+      quad_(gl::makeBuffer()),
+      poolInstances_(gl::makeBuffer()),
+      governor_(softwareStartScale()) {
     // Rain streaks: fixed random places in a box that wraps around the eye.
     Random random(7);
     std::vector<glm::vec4> seeds;
@@ -81,10 +127,28 @@ GlRenderer::GlRenderer()
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+    glBindVertexArray(poolVao_.get());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, poolInstances_.get());
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Pool), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Pool), reinterpret_cast<const void*>(offsetof(Pool, colour)));
+    glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() = default;
+
+float GlRenderer::softwareStartScale() {
+    // llvmpipe shades with one thread per core unless told otherwise.
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const int n = threads ? std::atoi(threads) : int(std::thread::hardware_concurrency());
+    return n >= 12 ? 0.8f : n >= 6 ? 0.7f : 0.6f;
+}
 
 GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
     auto& slot = meshes_[keyOf(mesh)];
@@ -148,7 +212,6 @@ GlRenderer::Lighting GlRenderer::lighting(Scene& scene, const Camera& camera) co
     std::sort(l.locals.begin(), l.locals.end(), [&](const LocalLight& a, const LocalLight& b) {
         return glm::length(Vec3(a.position) - eye) < glm::length(Vec3(b.position) - eye);
     });
-    if (l.locals.size() > kMaxLocalLights) l.locals.resize(kMaxLocalLights);
     if (const Material* sky = rs.skybox.get()) l.sky = rgb(sky->color);
     const bool mapView = camera.orthographic;
     if (rs.fog && !mapView) {
@@ -161,29 +224,109 @@ GlRenderer::Lighting GlRenderer::lighting(Scene& scene, const Camera& camera) co
     return l;
 }
 
-void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mode) {
+void GlRenderer::useLit(const gl::Program& program, const ViewPlan& plan, const Lighting& l) {
+    program.use();
+    program.set("uViewProj", plan.projection * plan.view);
+    program.set("uSunDir", l.sunDir);
+    program.set("uSunColor", l.sunColor);
+    program.set("uAmbSky", l.ambSky);
+    program.set("uAmbEquator", l.ambEquator);
+    program.set("uAmbGround", l.ambGround);
+    program.set("uEye", plan.eye);
+    program.set("uFogColor", l.fogColor);
+    program.set("uFogDensity", l.fogDensity);
+}
+
+void GlRenderer::uploadInstances(const ViewPlan& plan) {
+    // One upload a view into fresh storage: rewriting a buffer that queued draws
+    // still read would make a software rasteriser finish them first.
+    std::vector<Mat4> models;
+    for (const auto* list : {&plan.opaque, &plan.glow, &plan.blended})
+        for (const DrawBatch& b : *list) models.insert(models.end(), b.models.begin(), b.models.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(models.size() * sizeof(Mat4)), models.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mode, const ViewPlan& plan,
+                             const Lighting& l, size_t& firstInstance) {
+    useLit(lit_, plan, l);
+    const gl::Program* current = &lit_;
+    bool localReady = false;
     for (const DrawBatch& b : batches) {
         GpuMesh& gm = gpuMesh(*b.mesh);
         const Material& m = *b.material;
-        Vec3 emission = rgb(m.emission);
+        // The lights that reach this batch, nearest the eye first.
+        std::vector<const LocalLight*> reach;
+        for (const LocalLight& light : l.locals)
+            if (reach.size() < kMaxLocalLights && !m.unlit && distanceTo(b.bounds, Vec3(light.position)) < light.position.w)
+                reach.push_back(&light);
+        const gl::Program& program = reach.empty() ? lit_ : litLocal_;
+        if (&program != current) {
+            if (&program == &litLocal_ && !localReady) {
+                useLit(litLocal_, plan, l);
+                localReady = true;
+            } else {
+                program.use();
+            }
+            current = &program;
+        }
+        if (!reach.empty()) {
+            program.set("uLightCount", int(reach.size()));
+            for (size_t i = 0; i < reach.size(); ++i) {
+                const std::string index = "[" + std::to_string(i) + "]";
+                program.set(("uLightPos" + index).c_str(), reach[i]->position);
+                program.set(("uLightDir" + index).c_str(), reach[i]->direction);
+                program.set(("uLightColor" + index).c_str(), reach[i]->colour);
+            }
+        }
+        Vec3 emission = rgb(m.emission) * (m.switchedBy ? m.switchedBy->color.a : 1.0f);
         float alpha = 1;
         if (mode == BlendMode::glow) emission += rgb(m.color) * m.color.a * kGlowGain;
         if (mode == BlendMode::blended) alpha = m.color.a;
-        lit_.set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-        lit_.set("uEmission", emission);
-        lit_.set("uAlpha", alpha);
-        lit_.set("uUnlit", m.unlit ? 1 : 0);
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-        const size_t bytes = b.models.size() * sizeof(Mat4);
-        if (bytes > instanceCapacity_) {
-            instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), b.models.data());
+        program.set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+        program.set("uEmission", emission);
+        program.set("uAlpha", alpha);
+        program.set("uUnlit", m.unlit ? 1 : 0);
+        // Instances come from the view's one upload; only where they start moves.
         glBindVertexArray(gm.vao.get());
+        glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                                  reinterpret_cast<const void*>(firstInstance * sizeof(Mat4) + sizeof(glm::vec4) * size_t(c)));
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(b.models.size()));
+        firstInstance += b.models.size();
         ++drawCalls_;
     }
+}
+
+void GlRenderer::drawPools(const ViewPlan& plan, const Lighting& l, const std::vector<Pool>& pools) {
+    if (pools.empty()) return;
+    const Mat4 viewProj = plan.projection * plan.view;
+    const Frustum frustum(viewProj);
+    std::vector<Pool> seen;
+    for (const Pool& p : pools) {
+        const Vec3 c(p.centreRadius);
+        const float r = p.centreRadius.w;
+        const Aabb box{c - Vec3(r, 0, r), c + Vec3(r, 0.1f, r)};
+        if (distanceTo(box, plan.eye) < kPoolDistance && frustum.intersects(box)) seen.push_back(p);
+    }
+    if (seen.empty()) return;
+    pool_.use();
+    pool_.set("uViewProj", viewProj);
+    pool_.set("uEye", plan.eye);
+    pool_.set("uFogDensity", l.fogDensity);
+    glBindBuffer(GL_ARRAY_BUFFER, poolInstances_.get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(seen.size() * sizeof(Pool)), seen.data(), GL_STREAM_DRAW);
+    glBindVertexArray(poolVao_.get());
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(seen.size()));
+    ++drawCalls_;
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawRain(const ViewPlan& plan, float seconds, float density) {
@@ -244,45 +387,31 @@ void GlRenderer::drawSky(const Mat4& viewProj, const Lighting& l) {
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::drawView(Scene& scene, const std::vector<SceneItem>& items, const Camera& camera, int pixelWidth,
-                          int pixelHeight, float seconds, bool rain, const std::vector<ContactShadow>& shadows) {
+void GlRenderer::drawView(const Frame& frame, const Camera& camera, int pixelWidth, int pixelHeight) {
     const float aspect = float(pixelWidth) / float(pixelHeight);
-    const ViewPlan plan = planView(items, camera, aspect, pixelHeight);
-    const Lighting l = lighting(scene, camera);
+    const Lighting l = lighting(frame.scene, camera);
+    const ViewPlan plan = planView(frame.items, camera, aspect, float(pixelHeight), l.fogEnd());
     const Mat4 viewProj = plan.projection * plan.view;
 
     if (camera.orthographic) glClearColor(0.18f, 0.2f, 0.19f, 1);
     glClear(camera.orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 
-    lit_.use();
-    lit_.set("uViewProj", viewProj);
-    lit_.set("uSunDir", l.sunDir);
-    lit_.set("uSunColor", l.sunColor);
-    lit_.set("uAmbSky", l.ambSky);
-    lit_.set("uAmbEquator", l.ambEquator);
-    lit_.set("uAmbGround", l.ambGround);
-    lit_.set("uEye", plan.eye);
-    lit_.set("uFogColor", l.fogColor);
-    lit_.set("uFogDensity", l.fogDensity);
-    lit_.set("uLightCount", int(l.locals.size()));
-    for (size_t i = 0; i < l.locals.size(); ++i) {
-        const std::string index = "[" + std::to_string(i) + "]";
-        lit_.set(("uLightPos" + index).c_str(), l.locals[i].position);
-        lit_.set(("uLightDir" + index).c_str(), l.locals[i].direction);
-        lit_.set(("uLightColor" + index).c_str(), l.locals[i].colour);
-    }
+    uploadInstances(plan);
+    size_t firstInstance = 0;
     glDisable(GL_BLEND);
-    drawBatches(plan.opaque, BlendMode::opaque);
-    drawBatches(plan.glow, BlendMode::glow);
-    if (!camera.orthographic) drawSky(viewProj, l);
-    drawShadows(plan, shadows);
-    lit_.use();
+    drawBatches(plan.opaque, BlendMode::opaque, plan, l, firstInstance);
+    drawBatches(plan.glow, BlendMode::glow, plan, l, firstInstance);
+    if (!camera.orthographic) {
+        drawSky(viewProj, l);
+        drawPools(plan, l, frame.pools);
+    }
+    drawShadows(plan, frame.shadows);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(plan.blended, BlendMode::blended);
+    drawBatches(plan.blended, BlendMode::blended, plan, l, firstInstance);
     glDepthMask(GL_TRUE);
-    if (rain && !camera.orthographic) drawRain(plan, seconds, 1.0f);
+    if (frame.rain && !camera.orthographic) drawRain(plan, frame.seconds, 1.0f);
     glDisable(GL_BLEND);
 }
 
@@ -294,13 +423,46 @@ void GlRenderer::forgetStaleTargets(const std::vector<Camera*>& cameras) {
     }
 }
 
+void GlRenderer::measureFrame(const QualitySettings& quality) {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrame_) {
+        const float ms = std::chrono::duration<float, std::milli>(now - *lastFrame_).count();
+        times_.add(ms);
+        if (software_ && quality.resolutionScale == kAutomaticResolution) governor_.addFrame(ms);
+    }
+    lastFrame_ = now;
+    stats_.software = software_;
+    stats_.fps = times_.fps();
+    stats_.p99Ms = times_.p99Ms();
+    // A software rasteriser pays for every sample: the governor's picture has none.
+    const bool automatic = quality.resolutionScale == kAutomaticResolution;
+    stats_.resolutionScale = !automatic ? std::clamp(quality.resolutionScale, 0.5f, 1.0f)
+                             : software_ ? governor_.scale()
+                                         : 1.0f;
+    stats_.samples = automatic && software_ ? 0 : quality.antiAliasing >= 2 ? 2 : 0;
+}
+
+std::vector<GlRenderer::Pool> GlRenderer::gatherPools(Scene& scene) {
+    std::vector<Pool> out;
+    for (const LightPools* set : scene.findAll<LightPools>()) {
+        const Material* on = set->switchedBy.get();
+        const float strength = on ? on->color.a : 1.0f;
+        if (strength <= 0) continue;
+        const Mat4& world = set->gameObject().worldMatrix();
+        for (const LightPool& p : set->pools)
+            out.push_back({glm::vec4(Vec3(world * glm::vec4(p.centre, 1)) + Vec3(0, kPoolLift, 0), p.radius),
+                           p.colour * strength});
+    }
+    return out;
+}
+
 void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width, int height, float seconds) {
     drawCalls_ = 0;
     main_ = {};
+    measureFrame(quality);
     if (width <= 0 || height <= 0) return;
-    const std::vector<SceneItem> items = gatherRenderers(scene);
-    const std::vector<ContactShadow> shadows = gatherContactShadows(scene);
-    const bool rain = rainFalling(scene);
+    const Frame frame{scene,        gatherRenderers(scene), gatherContactShadows(scene), gatherPools(scene),
+                      seconds,      rainFalling(scene)};
     const std::vector<Camera*> cameras = camerasInDrawOrder(scene);
     const Camera* main = mainCamera(scene);
     forgetStaleTargets(cameras);
@@ -312,13 +474,9 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     // matrix's mirror keeps them clockwise on screen.
     glFrontFace(GL_CW);
 
-    // Multisampled views draw off screen and resolve into the window; without
-    // anti-aliasing they draw straight into it.
-    const bool msaa = quality.antiAliasing >= 2;
-    if (msaa) screen_.ensure(width, height, 2, false);
-    const GLuint screenFbo = msaa ? screen_.framebuffer() : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-    glViewport(0, 0, width, height);
+    const float scale = stats_.resolutionScale;
+    const gl::ScreenPass pass = screen_.begin(width, height, scale, stats_.samples);
+    glViewport(0, 0, pass.width, pass.height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -331,36 +489,32 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
             if (slot && mapCamera && frame_ % 2 == 0) continue;
             if (!slot) slot = std::make_unique<Target>();
             slot->camera = cam;
-            slot->target.ensure(std::max(1, cam->textureWidth), std::max(1, cam->textureHeight), 0,
-                                quality.anisotropicFiltering);
+            const auto scaled = [&](int pixels) { return std::max(kMinTexturePixels, int(float(pixels) * scale)); };
+            slot->target.ensure(scaled(cam->textureWidth), scaled(cam->textureHeight), 0, quality.anisotropicFiltering);
             glBindFramebuffer(GL_FRAMEBUFFER, slot->target.framebuffer());
             glViewport(0, 0, slot->target.width(), slot->target.height());
-            drawView(scene, items, *cam, slot->target.width(), slot->target.height(), seconds, rain, shadows);
+            drawView(frame, *cam, slot->target.width(), slot->target.height());
             slot->target.finishPicture();
             continue;
         }
         const ViewRect& v = cam->viewport;
-        const int vx = int(v.x * float(width)), vw = std::max(1, int(v.w * float(width)));
-        const int vh = std::max(1, int(v.h * float(height))), vy = height - int(v.y * float(height)) - vh;
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        const int vx = int(v.x * float(pass.width)), vw = std::max(1, int(v.w * float(pass.width)));
+        const int vh = std::max(1, int(v.h * float(pass.height))), vy = pass.height - int(v.y * float(pass.height)) - vh;
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.framebuffer);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
-        drawView(scene, items, *cam, vw, vh, seconds, rain, shadows);
+        drawView(frame, *cam, vw, vh);
         glDisable(GL_SCISSOR_TEST);
         if (cam == main) {
-            const ViewPlan plan = planView({}, *cam, float(vw) / float(vh));
-            main_ = {true, plan.projection * plan.view, plan.eye, float(vx), float(height - vy - vh), float(vw),
-                     float(vh)};
+            // Labels are placed in window pixels, whatever the scale.
+            const float wx = v.x * float(width), ww = v.w * float(width), wh = v.h * float(height);
+            const ViewPlan plan = planView({}, *cam, ww / wh);
+            main_ = {true, plan.projection * plan.view, plan.eye, wx, v.y * float(height), ww, wh};
         }
     }
 
-    if (msaa) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    screen_.finish();
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

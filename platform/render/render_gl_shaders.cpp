@@ -40,9 +40,10 @@ void main() {
 }
 )";
 
-// Local lights (headlights, lamps) are per pixel: their pools of light are
-// smaller than the ground's triangles. None by day, so the loop costs nothing then.
-const char* const kLitFragment = R"(#version 330 core
+// Local lights (headlights) are per pixel: their pools of light are smaller than
+// the ground's triangles. The renderer builds this with kLocalLights only for the
+// batches a light reaches; the rest skip the loop and the normal altogether.
+const char* const kLitFragment = R"(
 const int kMaxLights = 4;
 in vec3 vWorld;
 in vec3 vColor;
@@ -60,6 +61,7 @@ uniform vec3 uLightColor[kMaxLights];  // colour x intensity
 out vec4 fragColor;
 void main() {
     vec3 c = vColor;
+#ifdef kLocalLights
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
         for (int i = 0; i < uLightCount; ++i) {
@@ -74,6 +76,7 @@ void main() {
             c += uColor.rgb * uLightColor[i] * att * max(dot(n, l) * 0.5 + 0.5, 0.0);
         }
     }
+#endif
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
     fragColor = vec4(mix(c, uFogColor, fog), uAlpha);
 }
@@ -149,6 +152,36 @@ void main() {
     vec2 d = abs(vUv);
     float a = (1.0 - smoothstep(1.0 - uSoft.x, 1.0, d.x)) * (1.0 - smoothstep(1.0 - uSoft.y, 1.0, d.y));
     fragColor = vec4(0.0, 0.0, 0.0, a * uStrength);
+}
+)";
+
+// Pools of light on the ground, one instance each: a square around the centre,
+// lit most in the middle, added to what is drawn there and dimmed by the fog.
+const char* const kPoolVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPool;    // xyz centre on the ground, w radius (metres)
+layout(location = 2) in vec3 aColour;  // colour x strength
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uFogDensity;
+out vec2 vUv;
+out vec3 vColour;
+void main() {
+    vUv = aCorner;
+    vec3 p = aPool.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aPool.w;
+    vColour = aColour * exp(-uFogDensity * distance(aPool.xyz, uEye));
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kPoolFragment = R"(#version 330 core
+in vec2 vUv;
+in vec3 vColour;
+out vec4 fragColor;
+void main() {
+    float r2 = min(dot(vUv, vUv), 1.0);
+    float fall = (1.0 - r2) * (1.0 - r2);
+    fragColor = vec4(vColour * fall, 1.0);
 }
 )";
 

@@ -34,12 +34,17 @@ Mat4 viewMatrix(const GameObject& cameraObject) {
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
 }
 
-Mat4 projectionMatrix(const Camera& camera, float aspect) {
+Mat4 projectionMatrix(const Camera& camera, float aspect, float farClip) {
+    const float far = farClip > camera.nearClip ? std::min(farClip, camera.farClip) : camera.farClip;
     if (camera.orthographic) {
         const float h = camera.orthographicSize, w = h * aspect;
-        return glm::ortho(-w, w, -h, h, camera.nearClip, camera.farClip);
+        return glm::ortho(-w, w, -h, h, camera.nearClip, far);
     }
-    return glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
+    return glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, far);
+}
+
+float distanceTo(const Aabb& box, Vec3 point) {
+    return glm::length(glm::max(glm::max(box.min - point, point - box.max), Vec3(0)));
 }
 
 Aabb transformBounds(const Mesh& mesh, const Mat4& model) {
@@ -89,7 +94,7 @@ std::vector<SceneItem> gatherRenderers(const Scene& scene) {
         const Material* material = r->material.get();
         if (!mesh || !material || mesh->indices.empty()) continue;
         const GameObject& go = r->gameObject();
-        SceneItem item{mesh, material, go.worldMatrix(), {}, go.layer()};
+        SceneItem item{mesh, material, go.worldMatrix(), {}, go.layer(), r->drawDistance};
         item.bounds = transformBounds(*mesh, item.model);
         items.push_back(item);
     }
@@ -109,23 +114,28 @@ float screenPixels(const SceneItem& item, const ViewPlan& plan, bool orthographi
 
 }  // namespace
 
-ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight) {
+ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight,
+                  float viewDistance) {
     ViewPlan plan;
     const GameObject& eye = camera.gameObject();
     plan.view = viewMatrix(eye);
-    plan.projection = projectionMatrix(camera, aspect);
+    plan.projection = projectionMatrix(camera, aspect, viewDistance);
     plan.eye = eye.position();
     const Frustum frustum(plan.projection * plan.view);
 
     std::map<std::pair<const Mesh*, const Material*>, DrawBatch> batches;
     for (const SceneItem& item : items) {
         if (!cameraSeesLayer(camera, item.layer)) continue;
-        if (!frustum.intersects(item.bounds) ||
+        const bool tooFar = item.drawDistance > 0 && !camera.orthographic &&
+                            distanceTo(item.bounds, plan.eye) > item.drawDistance;
+        if (tooFar || !frustum.intersects(item.bounds) ||
             (pixelHeight > 0 && screenPixels(item, plan, camera.orthographic, pixelHeight) < kMinPixels)) {
             ++plan.culled;
             continue;
         }
         DrawBatch& b = batches[{item.mesh, item.material}];
+        b.bounds = b.models.empty() ? item.bounds
+                                    : Aabb{glm::min(b.bounds.min, item.bounds.min), glm::max(b.bounds.max, item.bounds.max)};
         b.mesh = item.mesh;
         b.material = item.material;
         b.models.push_back(item.model);

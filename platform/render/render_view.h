@@ -24,7 +24,7 @@ Camera* mainCamera(const Scene& scene);
 std::vector<Camera*> camerasInDrawOrder(const Scene& scene);
 
 Mat4 viewMatrix(const GameObject& cameraObject);
-Mat4 projectionMatrix(const Camera& camera, float aspect);
+Mat4 projectionMatrix(const Camera& camera, float aspect, float farClip = 0);  // farClip 0: the camera's
 
 struct Aabb {
     Vec3 min{0}, max{0};
@@ -49,6 +49,7 @@ struct DrawBatch {
     const Material* material = nullptr;
     std::vector<Mat4> models;
     float nearest = 1e30f;  // metres from the eye to the closest instance's centre
+    Aabb bounds;            // around every instance: which local lights reach the batch
 };
 
 enum class BlendMode { opaque, blended, glow };
@@ -69,14 +70,20 @@ struct SceneItem {
     Mat4 model{1};
     Aabb bounds;
     int layer = 0;
+    float drawDistance = 0;  // metres; 0: as far as the camera sees
 };
 // Gathered once a frame and shared by every camera.
 std::vector<SceneItem> gatherRenderers(const Scene& scene);
 
 // The items one camera sees, batched. Items that would cover less than
 // kMinPixels of a view `pixelHeight` pixels tall are left out (0: keep all).
+// `viewDistance` ends the view short of the camera's far clip (where fog hides
+// everything); 0 keeps the far clip.
 inline constexpr float kMinPixels = 1.5f;
-ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight = 0);
+ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight = 0,
+                  float viewDistance = 0);
+// The distance from `point` to the nearest point of `box`, metres (0 inside).
+float distanceTo(const Aabb& box, Vec3 point);
 
 
 // A soft dark patch on the ground under a vehicle (every active rigid body): its

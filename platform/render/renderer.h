@@ -21,6 +21,15 @@ struct MainView {
     float x = 0, y = 0, width = 0, height = 0;  // window pixels, origin top left
 };
 
+// How the last frames went, for the on-screen readout.
+struct FrameStats {
+    float fps = 0;
+    float p99Ms = 0;             // 99th percentile frame time over the last seconds
+    float resolutionScale = 1;   // of the 3D views
+    int samples = 0;             // MSAA samples of the 3D views
+    bool software = false;       // a software rasteriser draws (no GPU)
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -30,6 +39,7 @@ public:
     // The picture of a render-to-texture camera as an ImGui texture id; 0 if none yet.
     virtual uintptr_t cameraTexture(const Camera& camera) const = 0;
     virtual const MainView& mainView() const = 0;
+    virtual FrameStats frameStats() const { return {}; }
 };
 
 }  // namespace cb

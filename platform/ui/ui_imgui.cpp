@@ -12,10 +12,14 @@
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
 #include "platform/os/window_sdl.h"
+#include "platform/ui/frame_readout.h"
 
 namespace cb {
 
 namespace {
+
+// Every letter the frame readout can show.
+constexpr const char* kReadoutGlyphs = "0123456789 .|%fpsmD MSAAx software";
 
 constexpr int64_t kMousePointer = -1;
 // Reference pixels of the advert overlay's close button and the banner strip.
@@ -193,8 +197,17 @@ void UiLayer::pointerUp(int64_t id, Vec2 p) {
     }
 }
 
+void UiLayer::setHelp(std::vector<HelpLine> lines) {
+    help_ = std::move(lines);
+    help_.push_back({"F3", "frame time readout"});
+}
+
 bool UiLayer::handleEvent(const SDL_Event& e, Engine& engine) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) {
+        if (!e.key.repeat) toggleFrameReadout();
+        return true;
+    }
     // An open drop-down list is an ImGui window: it takes the pointer, and a tap
     // anywhere else closes it without a choice.
     if (openList_) {
@@ -419,6 +432,7 @@ void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     if (scene) offerTexts(*scene);
     for (const HelpLine& h : help_) font_.want(h.keys + h.action);
     font_.want(notice_);
+    font_.want(kReadoutGlyphs);
     if (font_.stale() || !font_.font()) {
         ImGuiIO& io = ImGui::GetIO();
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -440,6 +454,7 @@ void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     drawAdverts(engine);
     drawNotice();
     drawHelp();
+    if (showReadout_) drawFrameReadout(*font_.font(), UiScreen{screen_.x, screen_.y}.scale(), renderer.frameStats());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -41,9 +41,13 @@ public:
     // A text field or open list has the keyboard.
     bool wantsKeyboard() const;
     void toggleHelp() { showHelp_ = !showHelp_; }
+    // The frame-time readout; F3 switches it too (the UI takes that key).
+    void toggleFrameReadout() { showReadout_ = !showReadout_; }
+    bool frameReadoutShown() const { return showReadout_; }
     // The control keyboard navigation points at; outlined on screen.
     void setFocus(UiElement* element) { focus_ = element; }
-    void setHelp(std::vector<HelpLine> lines) { help_ = std::move(lines); }
+    // The keys the game lists; the UI adds its own (F3).
+    void setHelp(std::vector<HelpLine> lines);
     // One line over everything near the top of the screen; empty: none.
     void setNotice(std::string line) { notice_ = std::move(line); }
     // Lets go of every held control (focus lost, scene change).
@@ -76,6 +80,7 @@ private:
     bool adOnScreen_ = false;
     Vec2 adClose_{0}, adCloseSize_{0};
     bool showHelp_ = false;
+    bool showReadout_ = false;
     std::vector<HelpLine> help_;
     std::string notice_;
     Vec2 screen_{1280, 720};

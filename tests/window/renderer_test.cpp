@@ -1,5 +1,5 @@
 // The GL renderer's pictures, read back from a hidden window: the far clip,
-// glowing lamps, the sun, headlights, multisampling and anisotropic filtering
+// glowing lamps, the sun, headlights, pools of lamp light, multisampling and anisotropic filtering
 // switched at run time, and pictures of render-to-texture cameras.
 #include <epoxy/gl.h>
 
@@ -100,6 +100,26 @@ TEST_F(RendererFixture, HeadlightsLightTheirPoolOnly) {
     EXPECT_EQ(imageDifference(picture(), dark), 0);
 }
 
+TEST_F(RendererFixture, LightPoolsShowOnTheGroundAsTheirLampMaterialIsLit) {
+    sun->intensity = 0;
+    camera->gameObject().setPosition({0, 6, 0});
+    camera->gameObject().setEulerAngles({60, 0, 0});  // looking down at the ground ahead
+    box({0, -0.5f, 10}, {60, 1, 60}, material("road", {0.2f, 0.2f, 0.22f, 1}));
+    Material lamp("lamp.street", {1, 0.8f, 0.5f, 0});
+    GameObject& pools = scene().createObject("pools");
+    pools.setPosition({0, 0, 3});  // pools move with their object
+    LightPools& set = pools.addComponent<LightPools>();
+    set.switchedBy = &lamp;
+    set.pools.push_back({{0, 0, 0}, 3, {1, 0.8f, 0.5f}});
+    const Image day = picture();
+    lamp.color.a = 1;
+    const Image night = picture();
+    EXPECT_GT(luminance(night, kW / 2, kH / 2), luminance(day, kW / 2, kH / 2) + 100) << "the pool's middle";
+    EXPECT_EQ(luminance(night, 5, 5), luminance(day, 5, 5)) << "beyond its radius";
+    pools.setPosition({0, 0, 40});
+    EXPECT_LT(luminance(picture(), kW / 2, kH / 2), luminance(night, kW / 2, kH / 2) - 100) << "it moved away";
+}
+
 TEST_F(RendererFixture, AntiAliasingSwitchesAtRunTime) {
     box({0, 0, 30}, {100, 100, 1}, material("wall", {0.1f, 0.1f, 0.1f, 1}));
     box({0, 0, 10}, Vec3(3), material("white", {1, 1, 1, 1}), {0, 0, 30});
@@ -110,6 +130,8 @@ TEST_F(RendererFixture, AntiAliasingSwitchesAtRunTime) {
             seen.insert(uint32_t(img.rgb[i]) << 16 | uint32_t(img.rgb[i + 1]) << 8 | img.rgb[i + 2]);
         return seen.size();
     };
+    // A fixed scale: the settings' MSAA then holds on a software rasteriser too.
+    engine.quality().resolutionScale = 1;
     engine.quality().antiAliasing = 0;
     const size_t hard = colours();
     engine.quality().antiAliasing = 2;

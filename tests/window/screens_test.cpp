@@ -59,5 +59,17 @@ TEST(Screens, DayNightRainMapAndTripEndDiffer) {
     EXPECT_GT(imageDifference(day, end), 3);
 }
 
+TEST(Screens, CabViewByDayAndAtNightInRain) {
+    const std::string cab = "scene 3\nseconds 3\ncall SimpleCarController.AnaKamera\nframes 2\n";
+    const Image day = shoot("driving-cab", kDrivingSetUp + cab);
+    expectDrawn(day, "cab view by day");
+    const Image night = shoot("driving-cab-night-rain",
+                              kDrivingSetUp + "prefs set string Zaman Gece\nprefs set string Hava Yagmur\n" + cab);
+    expectDrawn(night, "cab view at night in rain");
+    EXPECT_LT(pixelStats(night).mean, pixelStats(day).mean - 10) << "night is darker than day";
+    const Image chase = shoot("driving-day", kDrivingSetUp + "scene 3\nseconds 3\n");
+    EXPECT_GT(imageDifference(day, chase), 5) << "the cab camera sees another picture";
+}
+
 }  // namespace
 }  // namespace cb::test

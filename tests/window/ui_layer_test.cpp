@@ -1,11 +1,12 @@
 // The real UI layer in a hidden window: mouse and touch on the on-screen
 // controls (press and release, click only when released over the same button,
 // several fingers at once, non-interactable buttons, sliders), the keyboard's
-// focus taps, world-space labels, and the help overlay.
+// focus taps, world-space labels, the help overlay and the F3 frame-time readout.
 #include <epoxy/gl.h>
 
 #include "platform/core/engine.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/frame_readout.h"
 #include "platform/input/input_sdl.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_null.h"
@@ -303,6 +304,32 @@ TEST_F(PointerFixture, HelpOverlayShowsAndHides) {
     const Image again = picture();
     EXPECT_GT(pixelStats(help).deviation, pixelStats(plain).deviation + 5);
     EXPECT_EQ(imageDifference(plain, again), 0);
+}
+
+TEST_F(PointerFixture, F3ShowsTheFrameReadoutAndTheGameNeverSeesTheKey) {
+    EXPECT_EQ(frameReadoutText({59.6f, 15.24f, 0.8f, 0, true}), "60 fps | p99 15.2 ms | 3D 80 % | software");
+    EXPECT_EQ(frameReadoutText({144, 6, 1, 2, false}), "144 fps | p99 6.0 ms | 3D 100 % | 2x MSAA");
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    auto picture = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame();
+        return readBackBuffer(1280, 720);
+    };
+    const Image plain = picture();
+    EXPECT_TRUE(ui.handleEvent(f3, engine)) << "the UI takes F3";
+    EXPECT_TRUE(ui.frameReadoutShown());
+    const Image readout = picture();
+    EXPECT_GT(imageDifference(plain, readout), 0.05);
+    f3.key.repeat = 1;
+    EXPECT_TRUE(ui.handleEvent(f3, engine));
+    EXPECT_TRUE(ui.frameReadoutShown()) << "a held key does not flicker it";
+    f3.key.repeat = 0;
+    ui.handleEvent(f3, engine);
+    EXPECT_FALSE(ui.frameReadoutShown());
+    EXPECT_EQ(imageDifference(plain, picture()), 0);
 }
 
 }  // namespace
