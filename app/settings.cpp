@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kExpectText = "expected a quoted text";
 constexpr const char* kExpectOutcome = "expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\"";
 constexpr const char* kExpectSeconds = "expected a number of seconds >= 0";
+constexpr const char* kExpectScale = "expected \"auto\" or a number from 0.5 to 1";
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -82,12 +83,28 @@ Field seconds(AdKind kind, float AdBehaviour::*member) {
             }};
 }
 
+// "auto", or the fixed share of the window the 3D views are drawn at.
+Field resolutionScale() {
+    return {kExpectScale, [](const toml::node& node, Settings& s) -> std::string {
+                if (const auto* v = node.as_string()) {
+                    if (v->get() != "auto") return kExpectScale;
+                    s.resolutionScale = kAutomaticResolution;
+                    return "";
+                }
+                const std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
+                if (!v || !(*v >= 0.5 && *v <= 1)) return kExpectScale;
+                s.resolutionScale = static_cast<float>(*v);
+                return "";
+            }};
+}
+
 const std::map<std::string, Field, std::less<>>& fields() {
     static const std::map<std::string, Field, std::less<>> table = {
         {"ads.banner_unit_id", unitText(&AdUnits::banner)},
         {"ads.interstitial_unit_id", unitText(&AdUnits::interstitial)},
         {"ads.rewarded_unit_id", unitText(&AdUnits::rewarded)},
         {"ads.banner_keyword", plainText([](Settings& s) -> std::string& { return s.adUnits.bannerKeyword; })},
+        {"graphics.resolution_scale", resolutionScale()},
         {"store.page_link", plainText([](Settings& s) -> std::string& { return s.storePageLink; })},
         {"simulated_ads.banner", outcome(AdKind::Banner)},
         {"simulated_ads.banner_delay", seconds(AdKind::Banner, &AdBehaviour::delaySeconds)},
@@ -194,6 +211,11 @@ std::string defaultSettingsText() {
            "# Opened by the main menu's rate button; only https links are opened.\n"
            "page_link = \"" + d.storePageLink + "\"\n"
            "\n"
+           "[graphics]\n"
+           "# The share of the window the 3D picture is drawn at, 0.5 to 1, or \"auto\":\n"
+           "# without a graphics card the game then picks what keeps 60 frames a second.\n"
+           "resolution_scale = \"auto\"\n"
+           "\n"
            "[simulated_ads]\n"
            "# Per advert kind: \"fill\", \"nofill\" or \"error TEXT\"; *_delay is the time from\n"
            "# request to answer and *_seconds the length of a full-screen advert, in seconds.\n"
@@ -250,6 +272,7 @@ SettingsResult loadSettings(const std::string& path) {
 void installSettings(Engine& engine, const Settings& settings) {
     adUnits() = settings.adUnits;
     Giris::storePageLink = settings.storePageLink;
+    engine.quality().resolutionScale = settings.resolutionScale;
     engine.setAds(std::make_shared<SimulatedAds>(settings.simulatedAds));
     ScriptRunner::addCommand("ads", [](Engine& e, std::span<const std::string> args, std::ostream&) {
         std::string error;

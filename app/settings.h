@@ -1,5 +1,6 @@
 // The game's settings file: advert unit ids, the banner keyword, the store page
-// link and the simulated adverts provider's behaviour per advert kind.
+// link, the 3D resolution scale and the simulated adverts provider's behaviour per
+// advert kind.
 //
 // Where: DIR/settings.toml with --profile-dir DIR (so test runs never read the
 // player's own file), else $XDG_CONFIG_HOME/citybus/settings.toml, else
@@ -15,6 +16,7 @@
 #include "menus/giris.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/ads_simulated.h"
+#include "platform/render/render.h"
 
 namespace cb {
 
@@ -24,6 +26,7 @@ struct Settings {
     AdUnits adUnits;
     std::string storePageLink = kDefaultStorePageLink;
     SimulatedAdsConfig simulatedAds;
+    float resolutionScale = kAutomaticResolution;  // graphics.resolution_scale
 };
 
 struct SettingsResult {

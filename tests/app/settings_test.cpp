@@ -57,6 +57,8 @@ rewarded_unit_id = "r-1"
 banner_keyword = "has \"quotes\" and # hash"
 [store]
 page_link = "https://example.org/app"
+[graphics]
+resolution_scale = 0.75
 [simulated_ads]
 banner = "nofill"
 banner_delay = 0
@@ -75,6 +77,7 @@ rewarded_seconds = 30
     EXPECT_EQ(s.adUnits.rewarded, "r-1");
     EXPECT_EQ(s.adUnits.bannerKeyword, "has \"quotes\" and # hash");
     EXPECT_EQ(s.storePageLink, "https://example.org/app");
+    EXPECT_FLOAT_EQ(s.resolutionScale, 0.75f);
     EXPECT_EQ(s.simulatedAds.banner.outcome, AdBehaviour::Outcome::NoFill);
     EXPECT_FLOAT_EQ(s.simulatedAds.banner.delaySeconds, 0);
     EXPECT_EQ(s.simulatedAds.interstitial.outcome, AdBehaviour::Outcome::Error);
@@ -132,6 +135,12 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
         {"[simulated_ads]\nbanner_delay = inf\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
         // Values of the wrong kind, and keys spelt in any TOML way.
         {"[simulated_ads]\nbanner_delay = \"5\"\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
+        {"[graphics]\nresolution_scale = 0.4\n",
+         "t.toml:2: graphics.resolution_scale: expected \"auto\" or a number from 0.5 to 1"},
+        {"[graphics]\nresolution_scale = \"fast\"\n",
+         "t.toml:2: graphics.resolution_scale: expected \"auto\" or a number from 0.5 to 1"},
+        {"[graphics]\nresolution_scale = nan\n",
+         "t.toml:2: graphics.resolution_scale: expected \"auto\" or a number from 0.5 to 1"},
         {"[ads]\nbanner_keyword = 5\n", "t.toml:2: ads.banner_keyword: expected a quoted text"},
         {"[simulated_ads]\nbanner = true\n",
          "t.toml:2: simulated_ads.banner: expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\""},
