@@ -37,7 +37,7 @@ void chooseVideoDriver() {
 
 // Everything a windowed run draws with.
 struct Screen {
-    SdlWindow window{WindowConfig{"citybus bench", 1280, 720, false, true}};
+    SdlWindow window{WindowConfig{"citybus bench", 1280, 720, false, true, false}};  // killable
     GameFont font{findFonts()};
     GlRenderer renderer;
     UiLayer ui{window, font};

@@ -5,6 +5,7 @@
 namespace cb {
 
 SdlWindow::SdlWindow(const WindowConfig& config) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, config.signalsQuit ? "0" : "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("WINDOW: cannot start the video system (") + SDL_GetError() +
                                  "); run under a desktop session or Xvfb, or set SDL_VIDEODRIVER=offscreen");

@@ -14,6 +14,10 @@ struct WindowConfig {
     int width = 1280, height = 720;  // window size, screen points
     bool vsync = true;
     bool hidden = false;  // screenshots and benchmarks need no visible window
+    // SDL turns SIGINT and SIGTERM into a quit event, which the game's event loop
+    // answers by closing; a program that reads no events (a benchmark) leaves
+    // the signals their default and dies of them.
+    bool signalsQuit = true;
 };
 
 class SdlWindow {
