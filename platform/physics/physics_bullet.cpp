@@ -664,7 +664,8 @@ void BulletWorld::solidRayTest(const btVector3& from, const btVector3& to, const
             if (object.isStaticOrKinematicObject()) test(object);
         },
         kBroadphaseMargin);
-    if (!insideWorld(toVec(from)) || !insideWorld(toVec(to))) return;  // no tiles out there, and no int holds the index
+    // No tile lies out there, and no int would hold its index.
+    if (!insideWorld(toVec(from)) || !insideWorld(toVec(to))) return;
     const int x0 = int(std::floor(std::min(from.x(), to.x()) / kGroundTile));
     const int x1 = int(std::floor(std::max(from.x(), to.x()) / kGroundTile));
     const int z0 = int(std::floor(std::min(from.z(), to.z()) / kGroundTile));
