@@ -477,17 +477,21 @@ int runCheckWorld(const Options& options, std::ostream& out) {
         << "CITY: " << r.trafficLoops << " traffic loops with " << r.spawners << " spawners, " << r.junctions
         << " junctions, " << r.lightGroups << " light groups\n";
     for (const std::string& f : r.failures) out << "CITY: FAIL " << f << "\n";
-    int status = r.passed() ? 0 : 1;
+    bool mapWritten = true;
     if (!options.mapFile.empty()) {
-        if (writeCityMap(city, options.mapFile)) {
+        mapWritten = writeCityMap(city, options.mapFile);
+        if (mapWritten)
             out << "CITY: map written to " << options.mapFile << "\n";
-        } else {
+        else
             out << "CITY: could not write the map to " << options.mapFile << "; check that its folder exists\n";
-            status = 1;
-        }
     }
-    out << (r.passed() ? "CITY: check passed\n" : "CITY: check failed (" + std::to_string(r.failures.size()) + " problems)\n");
-    return status;
+    if (!r.passed())
+        out << "CITY: check failed (" << r.failures.size() << " problems)\n";
+    else if (!mapWritten)
+        out << "CITY: check failed: the map was not written\n";
+    else
+        out << "CITY: check passed\n";
+    return r.passed() && mapWritten ? 0 : 1;
 }
 
 }  // namespace cb

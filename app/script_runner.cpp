@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -74,7 +75,33 @@ std::string_view restAfter(std::string_view line, size_t skip) {
 
 bool toInt(std::string_view text, int& out) { return parseValue(text, out); }
 
-bool toFloat(std::string_view text, float& out) { return parseValue(text, out); }
+// Numbers a script gives the game are finite: a NaN steering axis or teleport
+// would put the bus at NaN a step later.
+bool toFloat(std::string_view text, float& out) {
+    float v = 0;
+    if (!parseValue(text, v) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Whether any number written in a field value ("nan", "(1, inf, 2)", "1e39") is
+// not finite.
+bool hasNonFiniteNumber(std::string_view value) {
+    std::string words(value);
+    for (char& ch : words)
+        if (ch == '(' || ch == ')' || ch == ',') ch = ' ';
+    std::istringstream in(words);
+    for (std::string word; in >> word;) {
+        float v = 0;
+        if (parseValue(word, v) && !std::isfinite(v)) return true;
+    }
+    return false;
+}
+
+// One command runs at most an hour of frames: more is a typo that would hold the
+// run for many minutes (no trip lasts an hour of game time).
+constexpr float kMostSeconds = 3600;
+constexpr int kMostFrames = 216000;  // an hour of 1/60 s frames
 
 std::string unquote(std::string_view text) {
     std::string out;
@@ -230,14 +257,19 @@ void cmdFrames(Line& l) {
     needWords(l.w, 2, "frames N");
     int n = 0;
     if (!toInt(l.w[1].text, n) || n < 0) bad("frames takes a whole number of frames, not '" + l.w[1].text + "'");
+    if (n > kMostFrames)
+        bad("frames runs at most " + std::to_string(kMostFrames) + " frames (an hour) at a time, not '" + l.w[1].text +
+            "'");
     l.e.runFrames(n);
 }
 
 void cmdSeconds(Line& l) {
     needWords(l.w, 2, "seconds S");
     float s = 0;
-    if (!toFloat(l.w[1].text, s) || !(s >= 0) || s > 1e6f)
-        bad("seconds takes a number of seconds, not '" + l.w[1].text + "'");
+    if (!toFloat(l.w[1].text, s) || s < 0) bad("seconds takes a number of seconds, not '" + l.w[1].text + "'");
+    if (s > kMostSeconds)
+        bad("seconds runs at most " + numberText(kMostSeconds) + " seconds (an hour) at a time, not '" + l.w[1].text +
+            "'");
     // Frame time, unscaled: the frames that cover S seconds, whatever the time scale.
     l.e.runFrames(int(std::ceil(s / l.e.config().frameSeconds - 1e-3f)));
 }
@@ -288,6 +320,9 @@ void cmdSet(Line& l) {
     if (l.w.size() < 3) bad("usage: set Component.field VALUE");
     NodePtr node = resolvePath(l.e, l.w[1].text);
     const std::string_view value = restAfter(l.text, 2);
+    const bool text = node->print().value_or("").starts_with('"');
+    if (!text && hasNonFiniteNumber(value))
+        bad("cannot set " + l.w[1].text + " to '" + std::string(value) + "': numbers must be finite");
     if (!node->assign(value)) bad("cannot set " + l.w[1].text + " to '" + std::string(value) + "'");
 }
 
@@ -317,9 +352,10 @@ void prefsSet(Line& l) {
     const std::string_view value = restAfter(l.text, 4);
     int i = 0;
     float f = 0;
+    // Any float, NaN and infinities included: the store is tested with them.
     if (type == "int" && toInt(value, i))
         p.setInt(key, i);
-    else if (type == "float" && toFloat(value, f))
+    else if (type == "float" && parseValue(value, f))
         p.setFloat(key, f);
     else if (type == "string")
         p.setString(key, unquote(value));
@@ -368,6 +404,9 @@ void cmdTeleport(Line& l) {
     float x = 0, z = 0, yaw = 0;
     if (!toFloat(l.w[1].text, x) || !toFloat(l.w[2].text, z) || !toFloat(l.w[3].text, yaw))
         bad("teleport takes three numbers: X Z YAW");
+    if (!insideWorld(Vec3(x, 0, z)))
+        bad("teleport: (" + l.w[1].text + ", " + l.w[2].text + ") is outside the world (X and Z from -" +
+            numberText(kWorldLimit) + " to " + numberText(kWorldLimit) + ")");
     teleportBus(l.e, x, z, yaw);
 }
 
@@ -422,6 +461,12 @@ ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err)
 ScriptRunner::~ScriptRunner() { engine_.log().removeSink(logSink_); }
 
 int ScriptRunner::runFile(const std::string& path) {
+    // A folder opens as a file on Linux and reads as empty: it would pass.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err_ << path << ": is a folder, not a script\n";
+        return kBadScript;
+    }
     std::ifstream in(path);
     if (!in) {
         err_ << path << ": cannot read the script\n";

@@ -22,6 +22,7 @@ namespace cb {
 namespace {
 
 constexpr const char* kExpectText = "expected a quoted text";
+constexpr const char* kOutcomes = "\"fill\", \"nofill\" or \"error TEXT\"";
 constexpr const char* kExpectOutcome = "expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\"";
 constexpr const char* kExpectSeconds = "expected a number of seconds >= 0";
 constexpr const char* kExpectScale = "expected \"auto\" or a number from 0.5 to 1";
@@ -62,14 +63,18 @@ Field plainText(std::string& (*place)(Settings&)) {
     });
 }
 
-Field outcome(AdKind kind) {
+// The outcome takes the words the `ads` script command takes but "delay", which
+// has a key of its own here; the error names only what the file accepts.
+Field outcome(AdKind kind, const char* delayKey) {
     return text(
-        [kind](const std::string& v, Settings& s) -> std::string {
+        [kind, delayKey](const std::string& v, Settings& s) -> std::string {
             const auto w = words(v);
-            if (!w.empty() && w[0] == "delay") return "expected \"fill\", \"nofill\" or \"error TEXT\"";
+            if (!w.empty() && w[0] == "delay")
+                return std::string("expected ") + kOutcomes + "; the delay is set with " + delayKey;
             std::string error;
-            applyAdBehaviour(behaviourOf(s.simulatedAds, kind), w, error);
-            return error;
+            if (!applyAdBehaviour(behaviourOf(s.simulatedAds, kind), w, error))
+                return std::string("expected ") + kOutcomes + ", got \"" + v + "\"";
+            return "";
         },
         kExpectOutcome);
 }
@@ -106,12 +111,12 @@ const std::map<std::string, Field, std::less<>>& fields() {
         {"ads.banner_keyword", plainText([](Settings& s) -> std::string& { return s.adUnits.bannerKeyword; })},
         {"graphics.resolution_scale", resolutionScale()},
         {"store.page_link", plainText([](Settings& s) -> std::string& { return s.storePageLink; })},
-        {"simulated_ads.banner", outcome(AdKind::Banner)},
+        {"simulated_ads.banner", outcome(AdKind::Banner, "simulated_ads.banner_delay")},
         {"simulated_ads.banner_delay", seconds(AdKind::Banner, &AdBehaviour::delaySeconds)},
-        {"simulated_ads.interstitial", outcome(AdKind::Interstitial)},
+        {"simulated_ads.interstitial", outcome(AdKind::Interstitial, "simulated_ads.interstitial_delay")},
         {"simulated_ads.interstitial_delay", seconds(AdKind::Interstitial, &AdBehaviour::delaySeconds)},
         {"simulated_ads.interstitial_seconds", seconds(AdKind::Interstitial, &AdBehaviour::screenSeconds)},
-        {"simulated_ads.rewarded", outcome(AdKind::Rewarded)},
+        {"simulated_ads.rewarded", outcome(AdKind::Rewarded, "simulated_ads.rewarded_delay")},
         {"simulated_ads.rewarded_delay", seconds(AdKind::Rewarded, &AdBehaviour::delaySeconds)},
         {"simulated_ads.rewarded_seconds", seconds(AdKind::Rewarded, &AdBehaviour::screenSeconds)},
     };
@@ -262,6 +267,9 @@ SettingsResult loadSettings(const std::string& path) {
         out << defaultSettingsText();
         if (!out) return {Settings{}, path, path + ": cannot write the default settings"};
     }
+    // A folder opens as a file on Linux and reads as empty: the defaults would
+    // silently stand in for the player's settings.
+    if (fs::is_directory(path, ec)) return {Settings{}, path, path + ": is a folder, not a settings file"};
     std::ifstream in(path);
     if (!in) return {Settings{}, path, path + ": cannot read the settings"};
     std::ostringstream all;

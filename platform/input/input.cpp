@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace cb {
 
@@ -32,6 +33,9 @@ float Input::axis(std::string_view name) const {
 }
 
 void Input::setAxis(std::string_view name, float value) {
+    // std::clamp passes NaN through, and one NaN in the steering puts the bus at
+    // NaN a step later: the axis keeps what it had.
+    if (std::isnan(value)) return;
     axes_.insert_or_assign(std::string(name), std::clamp(value, -1.0f, 1.0f));
 }
 

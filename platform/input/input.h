@@ -30,7 +30,7 @@ public:
     bool keyDown(Key key) const { return down_.count(key) != 0; }
 
     float axis(std::string_view name) const;
-    void setAxis(std::string_view name, float value);  // clamped to [-1, 1]
+    void setAxis(std::string_view name, float value);  // clamped to [-1, 1]; NaN is ignored
 
     // Start of a frame: queued key events take effect.
     void beginFrame();

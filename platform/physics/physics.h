@@ -160,6 +160,12 @@ struct RaycastHit {
     float distance = 0;
 };
 
+// How far from the origin along each axis a body may be placed, in metres: far
+// beyond any scene, and near enough that a float still resolves a centimetre.
+// A world refuses (and logs) a body's pose that is not finite or lies beyond it.
+inline constexpr float kWorldLimit = 100000;
+bool insideWorld(Vec3 position);
+
 // Static ground: an infinite plane at y = 0 is part of every world.
 class PhysicsWorld {
 public:

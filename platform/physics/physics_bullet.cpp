@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "platform/physics/bullet_convert.h"
+#include "platform/core/engine.h"
+#include "platform/core/fields.h"
 #include "platform/core/scene.h"
 
 namespace cb {
@@ -107,6 +109,7 @@ void BulletWorld::clearGround() {
 
 // Makes sure the tile under `position` and its eight neighbours exist.
 void BulletWorld::layGroundAround(Vec3 position) {
+    if (!insideWorld(position)) return;  // the tile indices would overflow
     const int cx = int(std::floor(position.x / kGroundTile));
     const int cz = int(std::floor(position.z / kGroundTile));
     for (int dx = -1; dx <= 1; ++dx)
@@ -433,6 +436,33 @@ void BulletWorld::followBody(Body& b) {
     }
 }
 
+// A pose or velocity set from outside that is not finite, or a pose beyond the
+// world's limit, would spread through the solver to every body it touches: the
+// body stays as the last step left it, and the log says what was refused.
+void BulletWorld::refuseBadMove(Body& b) {
+    Rigidbody& rb = *b.rb;
+    GameObject& object = rb.gameObject();
+    const bool moved = object.transformVersion() != b.version || rb.teleported_;
+    const Quat q = object.rotation();
+    const bool poseOk = !moved || (insideWorld(object.position()) && std::isfinite(q.x + q.y + q.z + q.w));
+    const Vec3 v = rb.velocity_, w = rb.angularVelocity_;
+    const bool velocityOk = !rb.velocityDirty_ || std::isfinite(v.x + v.y + v.z + w.x + w.y + w.z);
+    if (poseOk && velocityOk) return;
+    Log& log = scene_.engine().log();
+    if (!poseOk)
+        log.write("PHYSICS: \"" + object.name() + "\" cannot be placed at " + printValue(object.position()) +
+                  " with rotation " + printValue(q) + ": not finite, or outside the world; it stays where it was");
+    else
+        log.write("PHYSICS: \"" + object.name() + "\" cannot move at " + printValue(v) + "; it keeps its velocity");
+    const btTransform& t = b.body->getWorldTransform();
+    const Quat rotation = toQuat(t.getRotation());
+    object.setWorldPoseFromPhysics(toVec(t.getOrigin()) - rotation * rb.centerOfMass, rotation);
+    b.version = object.transformVersion();
+    rb.velocity_ = toVec(b.body->getLinearVelocity());
+    rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
+    rb.teleported_ = rb.velocityDirty_ = false;
+}
+
 void BulletWorld::writeBack(Body& b, float dt) {
     Rigidbody& rb = *b.rb;
     if (!b.kinematic) {
@@ -485,6 +515,7 @@ void BulletWorld::sync(float dt) {
         if (rb.isKinematic != b->kinematic || rb.centerOfMass != b->centerOfMass) b->dirty = true;
         for (Collider* part : b->parts)
             if (part && part->isTrigger) b->dirty = true;
+        if (b->body) refuseBadMove(*b);  // before a rebuild reads the pose
         if (b->dirty) {
             buildBody(*b);
         } else if (rb.mass != b->mass && !b->kinematic) {
@@ -633,6 +664,8 @@ void BulletWorld::solidRayTest(const btVector3& from, const btVector3& to, const
             if (object.isStaticOrKinematicObject()) test(object);
         },
         kBroadphaseMargin);
+    // No tile lies out there, and no int would hold its index.
+    if (!insideWorld(toVec(from)) || !insideWorld(toVec(to))) return;
     const int x0 = int(std::floor(std::min(from.x(), to.x()) / kGroundTile));
     const int x1 = int(std::floor(std::max(from.x(), to.x()) / kGroundTile));
     const int z0 = int(std::floor(std::min(from.z(), to.z()) / kGroundTile));
@@ -643,7 +676,7 @@ void BulletWorld::solidRayTest(const btVector3& from, const btVector3& to, const
 }
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
-    if (maxDistance <= 0 || glm::length(direction) < 1e-6f) return false;
+    if (!(maxDistance > 0) || !(glm::length(direction) >= 1e-6f) || !insideWorld(origin)) return false;
     if (structureChanged_) syncHoldingHooks(0);
     const Vec3 dir = glm::normalize(direction);
     const RayHit nearest = nearestRayHit(toBt(origin), toBt(origin + dir * maxDistance));

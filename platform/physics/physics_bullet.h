@@ -144,6 +144,7 @@ private:
     void followMovedStatics();
     static bool fieldsChanged(const Standalone& s);
     void followBody(Body& b);
+    void refuseBadMove(Body& b);
     void applyWheelInputs(Body& b, float dt);
     void writeBack(Body& b, float dt);
     void writeWheelPoses(Body& b, float dt);

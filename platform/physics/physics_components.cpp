@@ -1,9 +1,18 @@
 // The physics components' own side: joining and leaving their scene's world,
 // and the state the world mirrors back into them after each step.
 #include "platform/physics/physics.h"
+
+#include <cmath>
+
 #include "platform/core/scene.h"
 
 namespace cb {
+
+bool insideWorld(Vec3 position) {
+    // Written so that NaN fails every comparison and lands outside.
+    return std::abs(position.x) <= kWorldLimit && std::abs(position.y) <= kWorldLimit &&
+           std::abs(position.z) <= kWorldLimit;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (GameObject* g = &gameObject(); g; g = g->parent())

@@ -201,6 +201,17 @@ TEST(ScriptRunner, BadLinesStopTheRunWithFileLineAndReason) {
         {"print Panelo.labels[0].text \"x", 2, "t.cbs:2: unterminated quoted text"},
         {"teleport 1 2", 2, "t.cbs:2: usage: teleport X Z YAW"},
         {"teleport 1 2 3", 2, "t.cbs:2: teleport: no live bus (no active object tagged \"Player\")"},
+        // Numbers must be finite, places inside the world and waits under an hour.
+        {"axis Horizontal nan", 2, "t.cbs:2: axis takes a number from -1 to 1, not 'nan'"},
+        {"slide Panelo.slider nan", 2, "t.cbs:2: slide takes a number, not 'nan'"},
+        {"set Panelo.speed nan", 2, "t.cbs:2: cannot set Panelo.speed to 'nan': numbers must be finite"},
+        {"set Panelo.buttonObject.position (1, 1e39, 0)", 2,
+         "t.cbs:2: cannot set Panelo.buttonObject.position to '(1, 1e39, 0)': numbers must be finite"},
+        {"teleport nan nan nan", 2, "t.cbs:2: teleport takes three numbers: X Z YAW"},
+        {"teleport 0 0 -inf", 2, "t.cbs:2: teleport takes three numbers: X Z YAW"},
+        {"teleport 1e30 0 0", 2, "t.cbs:2: teleport: (1e30, 0) is outside the world (X and Z from -100000 to 100000)"},
+        {"frames 216001", 2, "t.cbs:2: frames runs at most 216000 frames (an hour) at a time, not '216001'"},
+        {"seconds 1000000", 2, "t.cbs:2: seconds runs at most 3600 seconds (an hour) at a time, not '1000000'"},
         {"expect Panelo.speed 0.5", 2, "t.cbs:2: usage: expect PATH = VALUE"},
         {"expect Panelo.speed = 0.25", 1, "t.cbs:2: expected 0.25, got 0.5"},
         {"expect Panelo.labels[0].text = Play", 1, "t.cbs:2: expected Play, got \"Play\""},
@@ -214,6 +225,22 @@ TEST(ScriptRunner, BadLinesStopTheRunWithFileLineAndReason) {
     }
     EXPECT_EQ(runScript("frames 1\nprint Panelo.speed").err,
               "t.cbs:2: no scene is loaded (start the script with 'scene N')\n");
+    EXPECT_EQ(runScript("scene 7\nset Panelo.last nan\nprint Panelo.last").out, "Panelo.last = \"nan\"\n")
+        << "a text may read like a number";
+}
+
+TEST(ScriptRunner, AScriptThatCannotBeReadStopsTheRun) {
+    const std::string folder = ::testing::TempDir();
+    const std::pair<std::string, std::string> cases[] = {
+        {folder, folder + ": is a folder, not a script\n"},
+        {folder + "/no-such-script.cbs", folder + "/no-such-script.cbs: cannot read the script\n"},
+    };
+    for (const auto& [path, message] : cases) {
+        Engine engine(EngineConfig{}, makeMemoryPrefs());
+        std::ostringstream out, err;
+        EXPECT_EQ(ScriptRunner(engine, out, err).runFile(path), ScriptRunner::kBadScript) << path;
+        EXPECT_EQ(err.str(), message);
+    }
 }
 
 TEST(ScriptRunner, ExpectLogOnlyCountsLinesSinceTheLastOne) {

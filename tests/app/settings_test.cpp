@@ -48,6 +48,18 @@ TEST(Settings, FirstRunWritesDefaultsThatReadBackAsDefaults) {
     fs::remove_all(dir);
 }
 
+TEST(Settings, AFolderWhereTheFileBelongsIsAnError) {
+    const fs::path dir = fs::temp_directory_path() / ("citybus-settings-dir-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "settings.toml");
+    const std::string path = (dir / "settings.toml").string();
+    EXPECT_EQ(loadSettings(path).error, path + ": is a folder, not a settings file");
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    EXPECT_EQ(setUpSettings(engine, dir.string()),
+              path + ": is a folder, not a settings file (fix it, or delete the file to get the defaults back)");
+    fs::remove_all(dir);
+}
+
 TEST(Settings, ParsesEverySetting) {
     const SettingsResult r = parseSettings(R"(# comment
 [ads]
@@ -126,9 +138,12 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
         {"[store]\npage_link\n", "t.toml:2: expected key = value"},
         {"[store]\npage_link = \"https://x\n", "t.toml:2: store.page_link: expected a quoted text"},
         {"[simulated_ads]\nrewarded = \"sometimes\"\n",
-         "t.toml:2: simulated_ads.rewarded: expected fill, nofill, error TEXT or delay SECONDS, got \"sometimes\""},
+         "t.toml:2: simulated_ads.rewarded: expected \"fill\", \"nofill\" or \"error TEXT\", got \"sometimes\""},
+        {"[simulated_ads]\nbanner = \"error\"\n",
+         "t.toml:2: simulated_ads.banner: expected \"fill\", \"nofill\" or \"error TEXT\", got \"error\""},
         {"[simulated_ads]\nrewarded = \"delay 3\"\n",
-         "t.toml:2: simulated_ads.rewarded: expected \"fill\", \"nofill\" or \"error TEXT\""},
+         "t.toml:2: simulated_ads.rewarded: expected \"fill\", \"nofill\" or \"error TEXT\"; the delay is set with "
+         "simulated_ads.rewarded_delay"},
         {"[simulated_ads]\nbanner_delay = -1\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
         {"[simulated_ads]\nbanner_delay = 2s\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},
         {"[simulated_ads]\nbanner_delay = nan\n", "t.toml:2: simulated_ads.banner_delay: expected a number of seconds >= 0"},

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <tuple>
 
+#include "log_lines.h"
 #include "physics_support.h"
+#include "platform/core/fields.h"
 
 namespace cb::test {
 namespace {
@@ -88,6 +93,68 @@ TEST(PhysicsWorld, TimeScaleZeroFreezesBodies) {
     w.engine.clock().timeScale = 1;
     runSteps(w, 1);
     EXPECT_NEAR(rb->velocity().y, velocity.y - 9.81f * kStep, 1e-3f);
+}
+
+// A pose or velocity that is not finite, or a place beyond the world's limit, is
+// refused with one log line: the body stays as the last step left it.
+TEST(PhysicsWorld, BadPosesAndVelocitiesAreRefusedAndLogged) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        bool kinematic;
+        std::function<void(Rigidbody&)> move;
+        std::string logged;  // empty: the move is taken
+    };
+    const std::string refused = ": not finite, or outside the world; it stays where it was";
+    const Case cases[] = {
+        {"NaN position", false, [&](Rigidbody& rb) { rb.gameObject().setPosition(Vec3(kNaN, 5, 0)); },
+         "cannot be placed at (NaN, 5, 0) with rotation (0, 0, 0, 1)" + refused},
+        {"far position", false, [](Rigidbody& rb) { rb.gameObject().setPosition(Vec3(1e30f, 5, 0)); },
+         "cannot be placed at (1E+30, 5, 0) with rotation (0, 0, 0, 1)" + refused},
+        {"NaN turn", false, [&](Rigidbody& rb) { rb.teleport(Vec3(1, 5, 0), Quat(kNaN, 0, 0, 0)); },
+         "cannot be placed at (1, 5, 0) with rotation (NaN, NaN, NaN, NaN)" + refused},
+        {"far teleport", false, [](Rigidbody& rb) { rb.teleport(Vec3(0, 5, -2 * kWorldLimit), Quat(1, 0, 0, 0)); },
+         "cannot be placed at (0, 5, -200000) with rotation (0, 0, 0, 1)" + refused},
+        {"infinite velocity", false, [&](Rigidbody& rb) { rb.setVelocity(Vec3(0, kInf, 0)); },
+         "cannot move at (0, Infinity, 0); it keeps its velocity"},
+        {"kinematic NaN", true, [&](Rigidbody& rb) { rb.gameObject().setPosition(Vec3(0, 5, kNaN)); },
+         "cannot be placed at (0, 5, NaN) with rotation (0, 0, 0, 1)" + refused},
+        {"near the limit", false, [](Rigidbody& rb) { rb.teleport(Vec3(kWorldLimit - 10, 5, 0), Quat(1, 0, 0, 0)); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        EngineWithScene w([&](Scene& s) { addCubeBody(s, "Crate", Vec3(0, 5, 0)).isKinematic = c.kinematic; });
+        Rigidbody* rb = w.scene().findFirst<Rigidbody>();
+        runSteps(w, 2);
+        const LogLines log(w.engine.log());
+        c.move(*rb);
+        runSteps(w, 2);
+        if (c.logged.empty()) {
+            EXPECT_EQ(log.lines(), std::vector<std::string>()) << c.what;
+            EXPECT_EQ(rb->gameObject().position(), Vec3(kWorldLimit - 10, 5, 0)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"PHYSICS: \"Crate\" " + c.logged}) << c.what;
+        EXPECT_EQ(rb->gameObject().position(), Vec3(0, 5, 0)) << c.what;
+        EXPECT_EQ(rb->velocity(), Vec3(0)) << c.what;
+    }
+}
+
+TEST(PhysicsRaycast, RaysFromNowhereHitNothing) {
+    EngineWithScene w([](Scene& s) { addBox(s.createObject("Wall"), Vec3(100)); });
+    runSteps(w, 1);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::tuple<Vec3, Vec3, float> rays[] = {
+        {Vec3(kNaN, 0, 0), Vec3(0, -1, 0), 10}, {Vec3(0, 500, 0), Vec3(kNaN, -1, 0), 1000},
+        {Vec3(0, 500, 0), Vec3(0, -1, 0), kNaN}, {Vec3(2e30f, 0, 0), Vec3(-1, 0, 0), 1e31f},
+    };
+    for (auto [origin, direction, distance] : rays) {
+        RaycastHit hit;
+        EXPECT_FALSE(w.scene().physics().raycast(origin, direction, distance, hit)) << printValue(origin);
+    }
+    RaycastHit hit;
+    EXPECT_TRUE(w.scene().physics().raycast(Vec3(0, 500, 0), Vec3(0, -1, 0), 1000, hit)) << "the wall is there";
 }
 
 // A body crossing a trigger: both sides hear one enter, a stay on every step in

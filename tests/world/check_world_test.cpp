@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/check_world.h"
+#include "app/options.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
@@ -40,6 +43,23 @@ TEST(CheckWorld, TheCommandPassesAndWritesTheMap) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST(CheckWorld, AMapThatCannotBeWrittenFailsTheCommand) {
+    const std::string folderAsMap = ::testing::TempDir() + "city_map_folder.png";
+    std::filesystem::create_directories(folderAsMap);
+    for (const std::string& map : {std::string("/nonexistent/m.png"), folderAsMap}) {
+        Options options;
+        options.checkWorld = true;
+        options.mapFile = map;
+        std::ostringstream out;
+        EXPECT_EQ(runCheckWorld(options, out), 1) << map;
+        const std::string text = out.str();
+        EXPECT_NE(text.find("CITY: could not write the map to " + map), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("CITY: check failed: the map was not written\n")) << text;
+        EXPECT_EQ(text.find("check passed"), std::string::npos) << text;
+    }
+    std::filesystem::remove_all(folderAsMap);
 }
 
 TEST(CheckWorld, FindsBuildingsOnALaneAndOpenLoops) {
