@@ -14,7 +14,10 @@
 #include <toml++/toml.h>
 
 #include "app/script_runner.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
+#include "platform/input/input_sdl.h"
 #include "platform/os/url_opener.h"
 
 namespace cb {
@@ -24,6 +27,8 @@ namespace {
 constexpr const char* kExpectText = "expected a quoted text";
 constexpr const char* kExpectOutcome = "expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\"";
 constexpr const char* kExpectSeconds = "expected a number of seconds >= 0";
+constexpr const char* kExpectVolume = "expected a number from 0 to 1";
+constexpr const char* kExpectSensitivity = "expected a number above 0 (steering turn per second)";
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -82,6 +87,18 @@ Field seconds(AdKind kind, float AdBehaviour::*member) {
             }};
 }
 
+static_assert(Settings{}.steeringSensitivity == SteeringRamp::kTurnRate, "the file's default is the keys' own");
+
+// A number within [low, high]; `above` makes the low end open.
+Field number(float Settings::*member, float low, float high, bool above, const char* expected) {
+    return {expected, [=](const toml::node& node, Settings& s) -> std::string {
+                const std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
+                if (!v || !std::isfinite(*v) || *v < low || (above && *v == low) || *v > high) return expected;
+                s.*member = static_cast<float>(*v);
+                return "";
+            }};
+}
+
 const std::map<std::string, Field, std::less<>>& fields() {
     static const std::map<std::string, Field, std::less<>> table = {
         {"ads.banner_unit_id", unitText(&AdUnits::banner)},
@@ -97,6 +114,9 @@ const std::map<std::string, Field, std::less<>>& fields() {
         {"simulated_ads.rewarded", outcome(AdKind::Rewarded)},
         {"simulated_ads.rewarded_delay", seconds(AdKind::Rewarded, &AdBehaviour::delaySeconds)},
         {"simulated_ads.rewarded_seconds", seconds(AdKind::Rewarded, &AdBehaviour::screenSeconds)},
+        {"audio.volume", number(&Settings::volume, 0, 1, false, kExpectVolume)},
+        {"controls.steering_sensitivity",
+         number(&Settings::steeringSensitivity, 0, 100, true, kExpectSensitivity)},
     };
     return table;
 }
@@ -204,7 +224,15 @@ std::string defaultSettingsText() {
            "interstitial_seconds = 5\n"
            "rewarded = \"fill\"\n"
            "rewarded_delay = 0.5\n"
-           "rewarded_seconds = 5\n";
+           "rewarded_seconds = 5\n"
+           "\n"
+           "[audio]\n"
+           "# Master volume, 0 (silent) to 1.\n"
+           "volume = " + numberText(d.volume) + "\n"
+           "\n"
+           "[controls]\n"
+           "# How fast the steering keys turn the wheel toward full lock, in full locks a second.\n"
+           "steering_sensitivity = " + numberText(d.steeringSensitivity) + "\n";
 }
 
 SettingsResult parseSettings(std::string_view text, const std::string& name) {
@@ -249,6 +277,8 @@ SettingsResult loadSettings(const std::string& path) {
 
 void installSettings(Engine& engine, const Settings& settings) {
     adUnits() = settings.adUnits;
+    setMasterVolume(settings.volume);
+    SteeringRamp::turnRate = settings.steeringSensitivity;
     Giris::storePageLink = settings.storePageLink;
     engine.setAds(std::make_shared<SimulatedAds>(settings.simulatedAds));
     ScriptRunner::addCommand("ads", [](Engine& e, std::span<const std::string> args, std::ostream&) {

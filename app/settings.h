@@ -1,5 +1,6 @@
 // The game's settings file: advert unit ids, the banner keyword, the store page
-// link and the simulated adverts provider's behaviour per advert kind.
+// link, the simulated adverts provider's behaviour per advert kind, the master
+// volume and the keyboard steering's sensitivity.
 //
 // Where: DIR/settings.toml with --profile-dir DIR (so test runs never read the
 // player's own file), else $XDG_CONFIG_HOME/citybus/settings.toml, else
@@ -24,6 +25,8 @@ struct Settings {
     AdUnits adUnits;
     std::string storePageLink = kDefaultStorePageLink;
     SimulatedAdsConfig simulatedAds;
+    float volume = 1;              // master volume, 0 to 1
+    float steeringSensitivity = 2; // axis units per second the steering keys turn toward full lock
 };
 
 struct SettingsResult {
