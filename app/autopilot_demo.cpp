@@ -105,6 +105,9 @@ DemoOutcome runAutopilotDemo(WindowedGame& game, const Options& options, std::os
     Demo demo(game, options);
     DemoOutcome outcome;
     outcome.trip = runAutopilotTrip(game.engine(), options, out, observer, [&](Engine&) { return demo.frame(); });
+    // The window stays open after the trip: whoever reads the output (a pipe, a
+    // log) gets the summary and the result line now, not when the game exits.
+    out.flush();
     outcome.windowOpen = demo.open();
     if (demo.handedOver()) game.engine().log().write("AUTOPILOT: handed over to the player");
     return outcome;

@@ -14,7 +14,10 @@
 #include <toml++/toml.h>
 
 #include "app/script_runner.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
+#include "platform/input/input_sdl.h"
 #include "platform/os/url_opener.h"
 
 namespace cb {
@@ -26,6 +29,8 @@ constexpr const char* kOutcomes = "\"fill\", \"nofill\" or \"error TEXT\"";
 constexpr const char* kExpectOutcome = "expected a quoted text: \"fill\", \"nofill\" or \"error TEXT\"";
 constexpr const char* kExpectSeconds = "expected a number of seconds >= 0";
 constexpr const char* kExpectScale = "expected \"auto\" or a number from 0.5 to 1";
+constexpr const char* kExpectVolume = "expected a number from 0 to 1";
+constexpr const char* kExpectSensitivity = "expected a number above 0 (steering turn per second)";
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -88,17 +93,26 @@ Field seconds(AdKind kind, float AdBehaviour::*member) {
             }};
 }
 
+static_assert(Settings{}.steeringSensitivity == SteeringRamp::kTurnRate, "the file's default is the keys' own");
+
+// A number within [low, high]; `above` makes the low end open.
+Field number(float Settings::*member, float low, float high, bool above, const char* expected) {
+    return {expected, [=](const toml::node& node, Settings& s) -> std::string {
+                const std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
+                if (!v || !std::isfinite(*v) || *v < low || (above && *v == low) || *v > high) return expected;
+                s.*member = static_cast<float>(*v);
+                return "";
+            }};
+}
+
 // "auto", or the fixed share of the window the 3D views are drawn at.
 Field resolutionScale() {
-    return {kExpectScale, [](const toml::node& node, Settings& s) -> std::string {
-                if (const auto* v = node.as_string()) {
-                    if (v->get() != "auto") return kExpectScale;
-                    s.resolutionScale = kAutomaticResolution;
-                    return "";
-                }
-                const std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
-                if (!v || !(*v >= 0.5 && *v <= 1)) return kExpectScale;
-                s.resolutionScale = static_cast<float>(*v);
+    const Field fixed = number(&Settings::resolutionScale, 0.5f, 1, false, kExpectScale);
+    return {kExpectScale, [fixed](const toml::node& node, Settings& s) -> std::string {
+                const auto* text = node.as_string();
+                if (!text) return fixed.read(node, s);
+                if (text->get() != "auto") return kExpectScale;
+                s.resolutionScale = kAutomaticResolution;
                 return "";
             }};
 }
@@ -119,6 +133,9 @@ const std::map<std::string, Field, std::less<>>& fields() {
         {"simulated_ads.rewarded", outcome(AdKind::Rewarded, "simulated_ads.rewarded_delay")},
         {"simulated_ads.rewarded_delay", seconds(AdKind::Rewarded, &AdBehaviour::delaySeconds)},
         {"simulated_ads.rewarded_seconds", seconds(AdKind::Rewarded, &AdBehaviour::screenSeconds)},
+        {"audio.volume", number(&Settings::volume, 0, 1, false, kExpectVolume)},
+        {"controls.steering_sensitivity",
+         number(&Settings::steeringSensitivity, 0, 100, true, kExpectSensitivity)},
     };
     return table;
 }
@@ -231,7 +248,15 @@ std::string defaultSettingsText() {
            "interstitial_seconds = 5\n"
            "rewarded = \"fill\"\n"
            "rewarded_delay = 0.5\n"
-           "rewarded_seconds = 5\n";
+           "rewarded_seconds = 5\n"
+           "\n"
+           "[audio]\n"
+           "# Master volume, 0 (silent) to 1.\n"
+           "volume = " + numberText(d.volume) + "\n"
+           "\n"
+           "[controls]\n"
+           "# How fast the steering keys turn the wheel toward full lock, in full locks a second.\n"
+           "steering_sensitivity = " + numberText(d.steeringSensitivity) + "\n";
 }
 
 SettingsResult parseSettings(std::string_view text, const std::string& name) {
@@ -279,6 +304,8 @@ SettingsResult loadSettings(const std::string& path) {
 
 void installSettings(Engine& engine, const Settings& settings) {
     adUnits() = settings.adUnits;
+    setMasterVolume(settings.volume);
+    SteeringRamp::turnRate = settings.steeringSensitivity;
     Giris::storePageLink = settings.storePageLink;
     engine.quality().resolutionScale = settings.resolutionScale;
     engine.setAds(std::make_shared<SimulatedAds>(settings.simulatedAds));

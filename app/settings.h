@@ -1,6 +1,6 @@
 // The game's settings file: advert unit ids, the banner keyword, the store page
-// link, the 3D resolution scale and the simulated adverts provider's behaviour per
-// advert kind.
+// link, the 3D resolution scale, the simulated adverts provider's behaviour per
+// advert kind, the master volume and the keyboard steering's sensitivity.
 //
 // Where: DIR/settings.toml with --profile-dir DIR (so test runs never read the
 // player's own file), else $XDG_CONFIG_HOME/citybus/settings.toml, else
@@ -27,6 +27,8 @@ struct Settings {
     std::string storePageLink = kDefaultStorePageLink;
     SimulatedAdsConfig simulatedAds;
     float resolutionScale = kAutomaticResolution;  // graphics.resolution_scale
+    float volume = 1;              // master volume, 0 to 1
+    float steeringSensitivity = 2; // axis units per second the steering keys turn toward full lock
 };
 
 struct SettingsResult {

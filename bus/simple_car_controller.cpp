@@ -25,7 +25,6 @@ constexpr float kCabWheelRatio = 6.5f;     // cab steering wheel turns 6.5x the 
 constexpr float kHissSpeed = 4;            // m/s: air hiss above it on braking, below it on release
 constexpr float kDragSpeed = 12;           // m/s: drag applies strictly above it
 constexpr float kHighSpeedDrag = 0.05f;
-constexpr float kReadoutPerMetrePerSecond = 5;
 constexpr float kOneShotVolume = 0.8f;
 
 template <class F>
@@ -257,8 +256,8 @@ void SimpleCarController::vitesdegis() {
 }
 
 void SimpleCarController::lateUpdate() {
-    if (ibre) ibre->setLocalEulerAngles(Vec3(0, 0, -4.2f * speed() - 60));
-    if (ibre2) ibre2->setLocalEulerAngles(Vec3(0, 0, -4.5f * speed()));
+    if (ibre) ibre->setLocalEulerAngles(Vec3(0, 0, speedNeedleAngle(speed())));
+    if (ibre2) ibre2->setLocalEulerAngles(Vec3(0, 0, secondNeedleAngle(speed())));
     hiz = kReadoutPerMetrePerSecond * speed();
     PlayerAudio* audio = ses.get();
     if (audio && audio->m_busSound) audio->m_busSound->pitch = hiz / 100 + 0.5f;

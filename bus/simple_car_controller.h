@@ -119,6 +119,13 @@ public:
     void inspect(Inspector& in) override;
     const OperationTable& operations() const override;
 
+    // The instruments' rules: the read-out is 5 x m/s; the needles turn (local z,
+    // degrees, negative = clockwise on screen) with the speed in m/s. The HUD
+    // draws the dial's marks from the same rule, so the needle meets them.
+    static constexpr float kReadoutPerMetrePerSecond = 5;
+    static constexpr float speedNeedleAngle(float metresPerSecond) { return -4.2f * metresPerSecond - 60; }
+    static constexpr float secondNeedleAngle(float metresPerSecond) { return -4.5f * metresPerSecond; }
+
     void onLoad() override;
     void onEnable() override;
     void onStart() override;

@@ -84,6 +84,7 @@ private:
     void doors();
     void wheels();
     void interior();
+    void windscreenFrame();
     void cameras();
     void physics();
     void sounds();
@@ -339,10 +340,32 @@ void BusBuilder::interior() {
     addShape(scene_, wheel, unitCylinder(assets_), dashMat, Vec3(0), Vec3(0.48f, 0.03f, 0.48f), Vec3(0), "rim");
     box(wheel, markMat, Vec3(0, 0.02f, 0.15f), Vec3(0.04f, 0.01f, 0.12f), "mark");
     bus_->Direksiyon = &wheel;
+    windscreenFrame();
     GameObject& wiper = child(*root_, "Silecek", Vec3(-0.9f, kWindowBottom + 0.05f, f_.front + 0.05f));
     box(wiper, dashMat, Vec3(0.45f, 0, 0), Vec3(0.9f, 0.025f, 0.02f), "arm");
     wiper.addComponent<WiperAnimator>().sweep = 100;
     bus_->Silecek = &wiper;
+}
+
+// What the driver sees of the front end: the pillars either side of the
+// windscreen, its header and sill, and the outside mirrors on their arms.
+void BusBuilder::windscreenFrame() {
+    Material& frame = paint("bus.trim", {0.08f, 0.08f, 0.09f, 1});
+    Material& glass = paint("bus.mirrorGlass", {0.55f, 0.62f, 0.7f, 1});
+    GameObject& cab = child(*root_, "CabFrame", Vec3(0));
+    const float top = model_.height - 0.35f, glassHeight = top - kWindowBottom, z = f_.front - 0.08f;
+    for (float side : {-1.0f, 1.0f}) {
+        box(cab, frame, Vec3(side * (f_.halfWidth - 0.07f), kWindowBottom + glassHeight / 2, z),
+            Vec3(0.14f, glassHeight, 0.14f), "pillar");
+        // Arm out of the body at the windscreen's top corner, the mirror hanging forward of it.
+        const float armX = side * (f_.halfWidth + 0.22f);
+        box(cab, frame, Vec3(side * (f_.halfWidth + 0.11f), top - 0.1f, z + 0.1f), Vec3(0.24f, 0.05f, 0.05f), "mirrorArm");
+        box(cab, frame, Vec3(armX, top - 0.45f, z + 0.2f), Vec3(0.05f, 0.7f, 0.05f), "mirrorStem");
+        box(cab, frame, Vec3(armX, top - 0.85f, z + 0.22f), Vec3(0.3f, 0.45f, 0.06f), "mirrorBack");
+        box(cab, glass, Vec3(armX, top - 0.85f, z + 0.18f), Vec3(0.26f, 0.41f, 0.02f), "mirrorGlass");
+    }
+    box(cab, frame, Vec3(0, top - 0.06f, z), Vec3(model_.width - 0.1f, 0.12f, 0.14f), "header");
+    box(cab, frame, Vec3(0, kWindowBottom + 0.04f, z), Vec3(model_.width - 0.1f, 0.08f, 0.14f), "sill");
 }
 
 void BusBuilder::cameras() {

@@ -7,6 +7,7 @@
 
 #include "menus/oyun_ayarlari.h"
 #include "menus/setting_switch.h"
+#include "menus/trip_info.h"
 #include "platform/core/engine.h"
 #include "platform/render/meshes.h"
 #include "platform/render/rain_volume.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int kStreaksPerRainObject = 40;
 constexpr int kLocalisedLabels = 10;
 constexpr float kInitialDrawDistance = 500;  // metres
+constexpr int kOverHud = 50;  // drawing order of the scene's panels: above the bus's HUD, under the big map
 
 using Labels = std::array<Text*, kLocalisedLabels>;
 
@@ -55,6 +57,7 @@ GameObject& buildExitPanel(Scene& scene, OyunKurulum& setup, Labels& labels) {
     ui.button("AnaMenuButon", &panel, {30, 200, 180, 70}, setup, "AnamenuyeDon", "Ana Menü", &labels[1]);
     ui.button("CikisButon", &panel, {230, 200, 180, 70}, setup, "CikisYap", "Çıkış Yap", &labels[2]);
     ui.button("VazgecButon", &panel, {430, 200, 180, 70}, setup, "Vazgec", "Vazgeç", &labels[3]);
+    panel.getComponent<Panel>()->order = kOverHud;
     panel.setActive(false);
     return panel;
 }
@@ -91,10 +94,20 @@ void buildSettings(Scene& scene, Labels& labels, const RefList<Camera>& cameras,
     labels[7] = &ui.label("Ipucu", &panel, {40, 265, 620, 90}, "", 18);
     ui.button("UygulaButon", &panel, {120, 380, 200, 64}, settings, "Uygula", "Uygula", &labels[8]);
     ui.button("KapatButon", &panel, {380, 380, 200, 64}, settings, "Kapat", "Kapat", &labels[9]);
+    panel.getComponent<Panel>()->order = kOverHud;
     panel.setActive(false);
     settings.Panel = &panel;
 
     ui.button("AyarButon", nullptr, {10, 405, 130, 48}, settings, "PanelAc", "SETTINGS");
+}
+
+// Between the small map and the cab buttons, so it covers neither the road ahead
+// nor the bus in the chase view.
+void buildTripInfo(Scene& scene) {
+    MenuUi ui(scene);
+    GameObject& panel = ui.panel("TripInfo", nullptr, {280, 10, 300, 56}, {0.05f, 0.05f, 0.06f, 0.7f});
+    TripInfo& info = panel.addComponent<TripInfo>();
+    info.label = &ui.label("TripInfoText", &panel, {8, 0, 284, 56}, "", 18, TextAlign::center);
 }
 
 void fitMaterials(Assets& a, OyunKurulum& setup) {
@@ -141,6 +154,7 @@ void buildDrivingScene(Scene& scene) {
     Labels labels{};
     setup.cikispanel = &buildExitPanel(scene, setup, labels);
     buildSettings(scene, labels, cameras, mirrors);
+    buildTripInfo(scene);
     setup.menutxt.assign(labels.begin(), labels.end());
     buildRain(scene, setup);
 }

@@ -84,6 +84,11 @@ public:
     virtual void update(Scene* scene, float dt) = 0;
 };
 
+// The player's master volume, 0 to 1: every output scales its whole mix by it.
+// One for the process, as there is one speaker; set from the settings file.
+void setMasterVolume(float volume);
+float masterVolume();
+
 // Plays nothing (headless runs, tests).
 std::unique_ptr<AudioOutput> makeNullAudio();
 // An SDL2 audio device mixing every live source (platform/audio_sdl.cpp). Falls

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/audio.h"
@@ -40,6 +41,13 @@ void AudioMixer::setVoices(std::vector<Voice> wanted) {
     voices_ = std::move(wanted);
 }
 
+namespace {
+std::atomic<float> gMasterVolume{1};  // written on the main thread, read on the audio thread
+}  // namespace
+
+void setMasterVolume(float volume) { gMasterVolume = std::clamp(volume, 0.0f, 1.0f); }
+float masterVolume() { return gMasterVolume; }
+
 void AudioMixer::mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * size_t(channels_), 0.0f);
     std::lock_guard lock(mutex_);
@@ -62,7 +70,8 @@ void AudioMixer::mix(float* out, int frames) {
             v.position += step;
         }
     }
-    for (int i = 0; i < frames * channels_; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    const float master = gMasterVolume;
+    for (int i = 0; i < frames * channels_; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
 }
 
 }  // namespace cb

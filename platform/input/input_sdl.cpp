@@ -143,7 +143,7 @@ void SteeringRamp::step(Input& input, float goal, float seconds) {
     // Keys taking over from the on-screen control start where it left the axis.
     if (goal != 0 && !active_) value_ = input.axis("Horizontal");
     active_ = goal != 0 || value_ != 0;
-    const float rate = std::abs(goal) > std::abs(value_) || goal * value_ < 0 ? kTurnRate : kReturnRate;
+    const float rate = std::abs(goal) > std::abs(value_) || goal * value_ < 0 ? turnRate : kReturnRate;
     const float next = value_ + std::clamp(goal - value_, -rate * seconds, rate * seconds);
     if (next == value_) return;
     value_ = next;

@@ -30,8 +30,10 @@ enum class WindowAction { none, toggleFullscreen, screenshot, toggleHelp, quit }
 // while it moves, so an idle keyboard leaves on-screen steering alone.
 class SteeringRamp {
 public:
-    static constexpr float kTurnRate = 2.0f;    // axis units per second toward full lock
+    static constexpr float kTurnRate = 2.0f;    // axis units per second toward full lock, by default
     static constexpr float kReturnRate = 3.0f;  // axis units per second back to centre
+    // The player's steering sensitivity (settings.toml): the rate toward full lock.
+    static inline float turnRate = kTurnRate;
     void step(Input& input, float goal, float seconds);
     float value() const { return value_; }
 

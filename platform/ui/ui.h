@@ -63,10 +63,19 @@ public:
     }
 };
 
+// What a panel fills: its rect, the circle inside it (the shorter side is the
+// diameter), a ring of `lineWidth` reference pixels just inside that circle (a
+// wheel's rim, a dial's bezel), or the
+// triangle pointing up from its bottom edge to the middle of its top edge (an
+// arrow; the object's z angle turns it).
+enum class PanelShape { rect, circle, ring, triangle };
+
 class Panel final : public UiElement {
     CB_COMPONENT(Panel)
 public:
     Color color{0, 0, 0, 0.6f};
+    PanelShape shape = PanelShape::rect;
+    float lineWidth = 8;  // reference pixels; rings only
     Ref<Component> cameraImage;  // a Camera with renderToTexture whose picture this panel shows
 
     void inspect(Inspector& in) override { in("color", color); }
@@ -106,6 +115,7 @@ public:
     bool interactable = true;
     std::vector<UiAction> onValueChanged;
     bool held = false;  // a pointer is dragging it (controls that spring back read it)
+    bool drawTrack = true;  // false: it only takes the pointer; its children draw the control
 
     // Clamps to [minValue, maxValue]; runs onValueChanged when the value changes.
     void setValue(float v);

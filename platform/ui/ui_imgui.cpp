@@ -90,6 +90,25 @@ Vec2 boxSize(const PlacedElement& p) {
 }
 Vec2 boxMin(const PlacedElement& p) { return p.centre() - boxSize(p) * 0.5f; }
 
+// Enough segments that a dial's rim looks round at any size.
+int circleSegments(float radius) { return std::clamp(int(radius * 0.8f), 16, 96); }
+
+void fillShape(ImDrawList& dl, const PlacedElement& p, const Panel& panel, ImU32 colour) {
+    const float radius = std::min(boxSize(p).x, boxSize(p).y) * 0.5f;
+    switch (panel.shape) {
+        case PanelShape::rect: fillQuad(dl, p, colour, 0); return;
+        case PanelShape::circle: dl.AddCircleFilled(im(p.centre()), radius, colour, circleSegments(radius)); return;
+        case PanelShape::ring: {
+            const float width = std::min(radius, panel.lineWidth * p.scale);
+            dl.AddCircle(im(p.centre()), radius - width * 0.5f, colour, circleSegments(radius), width);
+            return;
+        }
+        case PanelShape::triangle:
+            dl.AddTriangleFilled(im((p.corners[0] + p.corners[1]) * 0.5f), im(p.corners[2]), im(p.corners[3]), colour);
+            return;
+    }
+}
+
 // Something solid between the eye and a world-space label: a building, another
 // vehicle. Trigger volumes and the label's own vehicle do not hide it.
 bool hiddenFromEye(Scene& scene, const GameObject& label, Vec3 eye) {
@@ -268,7 +287,7 @@ void UiLayer::drawElements(const Renderer& renderer) {
                 dl.AddImageQuad(ImTextureID(tex), im(p.corners[0]), im(p.corners[1]), im(p.corners[2]),
                                 im(p.corners[3]), ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0));
             else if (panel->color.a > 0)
-                fillQuad(dl, p, toImColor(panel->color), 0);
+                fillShape(dl, p, *panel, toImColor(panel->color));
         } else if (const auto* b = dynamic_cast<const Button*>(p.element)) {
             Color c = b->color;
             if (b->held) c = {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
@@ -279,7 +298,7 @@ void UiLayer::drawElements(const Renderer& renderer) {
             if (!b->caption.empty() && !hasLabelChild(b->gameObject()))
                 drawLabel(dl, font, b->caption, min, size, std::min(size.y * 0.45f, 26 * p.scale), TextAlign::center,
                           IM_COL32(255, 255, 255, int(255 * alpha)));
-        } else if (const auto* s = dynamic_cast<const Slider*>(p.element)) {
+        } else if (const auto* s = dynamic_cast<const Slider*>(p.element); s && s->drawTrack) {
             const float t = s->maxValue > s->minValue ? (s->value - s->minValue) / (s->maxValue - s->minValue) : 0;
             const float trackH = std::max(4.0f, size.y * 0.25f);
             const Vec2 a(min.x, min.y + (size.y - trackH) / 2);

@@ -132,7 +132,11 @@ std::vector<PlacedElement> layoutUi(const Scene& scene, UiScreen screen) {
     root.toWindow = Affine2{glm::mat2(s), Vec2(0)};
     const std::unordered_set<const GameObject*> withUi = objectsWithUi(scene);
     Placer placer(out, withUi);
-    for (const GameObject* go : scene.roots()) placer.visit(*go, root);
+    // Top-level objects take their `order` too: a menu panel is drawn over the HUD.
+    std::vector<GameObject*> roots = scene.roots();
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const GameObject* a, const GameObject* b) { return orderOf(*a) < orderOf(*b); });
+    for (const GameObject* go : roots) placer.visit(*go, root);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/settings.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/store/prefs.h"
 #include "platform/core/scene.h"
@@ -80,6 +81,10 @@ interstitial_seconds = 3
 rewarded = "fill"
 rewarded_delay = 1.5
 rewarded_seconds = 30
+[audio]
+volume = 0.25
+[controls]
+steering_sensitivity = 4
 )",
                                            "t.toml");
     ASSERT_EQ(r.error, "");
@@ -98,6 +103,8 @@ rewarded_seconds = 30
     EXPECT_FLOAT_EQ(s.simulatedAds.interstitial.screenSeconds, 3);
     EXPECT_FLOAT_EQ(s.simulatedAds.rewarded.delaySeconds, 1.5f);
     EXPECT_FLOAT_EQ(s.simulatedAds.rewarded.screenSeconds, 30);
+    EXPECT_FLOAT_EQ(s.volume, 0.25f);
+    EXPECT_FLOAT_EQ(s.steeringSensitivity, 4);
 }
 
 TEST(Settings, ReadsAnyTomlSpelling) {
@@ -165,6 +172,10 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
         {"[ads]\nbanner_keyword = \"bad \\q escape\"\n", "t.toml:2: ads.banner_keyword: expected a quoted text"},
         {"[ads]\ncolour = red\n", "t.toml:2: unknown setting ads.colour"},
         {"[ads]\nstuff = { colour = \"red\" }\n", "t.toml:2: unknown setting ads.stuff.colour"},
+        {"[audio]\nvolume = 1.5\n", "t.toml:2: audio.volume: expected a number from 0 to 1"},
+        {"[audio]\nvolume = \"loud\"\n", "t.toml:2: audio.volume: expected a number from 0 to 1"},
+        {"[controls]\nsteering_sensitivity = 0\n",
+         "t.toml:2: controls.steering_sensitivity: expected a number above 0 (steering turn per second)"},
         // The first bad line in the file is the one named, whatever the sections' order.
         {"[store]\npage_link = 1\n[ads]\nbanner_unit_id = \"\"\n", "t.toml:2: store.page_link: expected a quoted text"},
     };
@@ -204,7 +215,11 @@ TEST(Settings, InstalledSettingsReachTheScreens) {
     g->Degerlendir();
     EXPECT_EQ(log.count("LINK: https://example.org/citybus"), 1);
     EXPECT_EQ(log.count("sorun2"), 1);
+    s.volume = 0.3f;
+    installSettings(engine, s);
+    EXPECT_FLOAT_EQ(masterVolume(), 0.3f);
     installSettings(engine, Settings{});
+    EXPECT_FLOAT_EQ(masterVolume(), 1);
 }
 
 TEST(Settings, FileLocation) {

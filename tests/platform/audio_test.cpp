@@ -116,6 +116,15 @@ TEST(AudioMixer, MixesVoicesWithVolumePitchAndLoops) {
     mixer.mix(out.data(), 2);
     EXPECT_NEAR(out[0], 0.2f, 1e-6f);  // at sample 2, stepping 2 at pitch 2
     EXPECT_NEAR(out[2], 0.0f, 1e-6f);
+    // The player's master volume scales the whole mix; out of range it is held to 0..1.
+    for (auto [master, expect] : {std::pair{0.5f, 0.1f}, std::pair{3.0f, 0.2f}, std::pair{-1.0f, 0.0f}}) {
+        setMasterVolume(master);
+        AudioMixer fresh(4, 2);
+        fresh.setVoices({{{3, 1, 0}, ramp, 4, 1.0f, 1.0f, true, false, 0}});
+        fresh.mix(out.data(), 3);
+        EXPECT_NEAR(out[4], expect, 1e-6f) << master;  // the ramp's third sample, 0.2
+    }
+    setMasterVolume(1);
 }
 
 TEST(AudioMixer, VoicesFollowTheScenesSources) {

@@ -1,0 +1,95 @@
+// The driving HUD in a real window: the speedometer's needle lies on the mark of
+// the speed the bus reports (the needle rule and the marks' rule are one), the
+// switch lamps light with the bus's switches, and the chase, cab and lit-HUD
+// pictures are kept in the build folder for a person to look at.
+#include <algorithm>
+#include <fstream>
+#include <regex>
+
+#include "window_support.h"
+#include "world/hud_builder.h"
+
+namespace cb::test {
+namespace {
+
+const std::string kDriving =
+    "scene 1\n"
+    "prefs set int OtobusSec 0\n"
+    "prefs set string HatSec h105\n"
+    "scene 3\n"
+    "seconds 2\n";
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(const Image& img, glm::vec2 at) {
+    const size_t i = (size_t(at.y) * size_t(img.width) + size_t(at.x)) * 3;
+    return {img.rgb[i], img.rgb[i + 1], img.rgb[i + 2]};
+}
+
+// By hue rather than exact colour: the HUD is drawn blended over the picture.
+bool isNeedle(Rgb c) { return c.r > 110 && c.r > c.g + 60 && c.r > c.b + 80; }
+bool isMark(Rgb c) { return std::min({c.r, c.g, c.b}) > 100; }
+bool isLitGreen(Rgb c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; }
+
+// A point `radius` reference pixels from the speedometer's centre, pointing where
+// the needle points at `readout`; the window is the reference size.
+glm::vec2 onDial(float readout, float radius) {
+    const DialPlacement dial = speedometerPlacement();
+    const float a = glm::radians(speedometerPointing(readout));
+    return dial.centre + radius * glm::vec2(std::sin(a), -std::cos(a));
+}
+
+float printedNumber(const std::string& logName, const std::string& path) {
+    std::ifstream in(shotsDir() / (logName + ".log"));
+    const std::regex line(path + " = ([-0-9.]+)");
+    std::smatch m;
+    for (std::string s; std::getline(in, s);)
+        if (std::regex_search(s, m, line)) return std::stof(m[1]);
+    ADD_FAILURE() << path << " not printed in " << logName << ".log";
+    return 0;
+}
+
+TEST(Hud, SpeedometerNeedleLiesOnTheMarkOfTheSpeedShown) {
+    // Coasting below the drag speed keeps the speed nearly steady while the window draws.
+    const Image img = shoot("hud-chase-view", kDriving +
+                                                  "press BusHud.gasPedal\nseconds 4\nrelease BusHud.gasPedal\n"
+                                                  "frames 2\nprint SimpleCarController.hiz\n");
+    ASSERT_EQ(img.width, 1280);
+    const float readout = printedNumber("hud-chase-view", "SimpleCarController.hiz");
+    ASSERT_GT(readout, 10) << "the bus did not get going";
+    const float r = speedometerPlacement().radius;
+    // Along the needle at the speed shown, and not a few read-out units either side.
+    for (float along : {0.45f, 0.7f})
+        EXPECT_TRUE(isNeedle(pixel(img, onDial(readout, r * along)))) << "needle missing at " << readout;
+    for (float off : {-12.0f, 12.0f})
+        EXPECT_FALSE(isNeedle(pixel(img, onDial(readout + off, r * 0.7f)))) << "needle drawn at " << readout + off;
+    // The labelled marks sit where the same rule puts the needle for their speed.
+    for (float mark : {0.0f, 40.0f, 80.0f, 120.0f, 160.0f, 200.0f})
+        EXPECT_TRUE(isMark(pixel(img, onDial(mark, r * 0.86f)))) << "no mark for " << mark;
+}
+
+TEST(Hud, SwitchLampsShowTheBusSwitches) {
+    const Image img = shoot("hud-lights-indicator", kDriving +
+                                                        "call SimpleCarController.OnFarlar\n"
+                                                        "call SimpleCarController.SolSinyal\nseconds 0.5\n");
+    ASSERT_EQ(img.width, 1280);
+    // Lamp centres: the row of toggle buttons starts at x 590, 86 apart, the lamp
+    // in each button's top right corner.
+    auto lampAt = [](int button) { return glm::vec2(590 + 86 * button + 80 - 13, 23); };
+    EXPECT_TRUE(isLitGreen(pixel(img, lampAt(0)))) << "headlight lamp dark with the headlights on";
+    EXPECT_FALSE(isLitGreen(pixel(img, lampAt(4)))) << "wiper lamp lit with the wiper off";
+    EXPECT_TRUE(isLitGreen(pixel(img, lampAt(7)))) << "mirror lamp dark with the mirrors on";
+}
+
+TEST(Hud, CabViewIsDrawn) {
+    const Image chase = shoot("hud-cab-chase", kDriving);
+    const Image cab = shoot("hud-cab-view", kDriving + "call SimpleCarController.AnaKamera\nframes 2\n");
+    ASSERT_EQ(cab.width, 1280);
+    EXPECT_GT(pixelStats(cab).deviation, 3);
+    EXPECT_GT(imageDifference(chase, cab), 5) << "the cab view looks like the chase view";
+}
+
+}  // namespace
+}  // namespace cb::test
