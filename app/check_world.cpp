@@ -17,6 +17,7 @@
 #include "world/city_layout.h"
 #include "world/city_map.h"
 #include "world/scenes.h"
+#include "world/traffic_builder.h"
 #include "world/trip_templates.h"
 
 namespace cb {
@@ -431,10 +432,28 @@ void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report
     report.sceneColliders = checkSceneColliders(*engine.scene(), city, report.failures);
 }
 
+// Every spawner of the city's loops, with its loop's number for the failures.
+struct SpawnerPoint {
+    Vec3 position;
+    size_t loop;
+};
+
+std::vector<SpawnerPoint> spawnerPoints(const CityLayout& city) {
+    std::vector<SpawnerPoint> out;
+    for (size_t l = 0; l < city.trafficLoops.size(); ++l)
+        for (int index : city.trafficLoops[l].spawners)
+            if (index >= 0 && size_t(index) < city.trafficLoops[l].waypoints.size())
+                out.push_back({city.trafficLoops[l].waypoints[size_t(index)], l});
+    return out;
+}
+
 }  // namespace
 
 int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
     const LaneGrid lanes = busLanes(city);
+    const std::vector<SpawnerPoint> spawners = spawnerPoints(city);
+    const float sensorReach = trafficSensorReach();
+    std::set<size_t> trappingLoops;  // one failure per loop
     int checked = 0;
     for (BoxCollider* box : scene.findAll<BoxCollider>()) {
         if (box->isTrigger || box->attachedRigidbody()) continue;
@@ -452,6 +471,19 @@ int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::s
             return std::abs(d.x * ux.x + d.z * ux.z) < hx + kBusHalfWidth && std::abs(d.x * uz.x + d.z * uz.z) < hz + kBusHalfWidth;
         });
         if (blocks) failures.push_back("the collider \"" + object.name() + "\" at " + where(centre) + " blocks a bus lane");
+        // A car placed at a spawner keeps its old heading and its hold: a collider
+        // its sensor can see from there, whichever way it faces, holds it for good.
+        const float bottom = object.transformPoint(box->center - Vec3(0, box->size.y / 2, 0)).y;
+        const float top = object.transformPoint(box->center + Vec3(0, box->size.y / 2, 0)).y;
+        if (std::min(bottom, top) > kTrafficSensorHeight || std::max(bottom, top) < kTrafficSensorHeight) continue;
+        for (const SpawnerPoint& spawner : spawners) {
+            const Vec3 d = spawner.position - centre;
+            const float dx = std::max(std::abs(d.x * ux.x + d.z * ux.z) - hx, 0.0f);
+            const float dz = std::max(std::abs(d.x * uz.x + d.z * uz.z) - hz, 0.0f);
+            if (std::hypot(dx, dz) < sensorReach && trappingLoops.insert(spawner.loop).second)
+                failures.push_back("traffic loop " + std::to_string(spawner.loop + 1) + " places cars at " + where(spawner.position) +
+                                   ", where their sensors can see \"" + object.name() + "\" at " + where(centre));
+        }
     }
     return checked;
 }

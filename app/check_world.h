@@ -11,7 +11,8 @@
 // trip switches it on, nor against another loop, within a car's reach; none
 // turns round near a stop trigger, in a junction or across a bus lane, and none
 // crosses a bus lane by a stop or places cars on one (but where its cars join it
-// from the side). No bus lane passes two red-light boxes closer
+// from the side); no solid collider of the built scene stands within a placed
+// car's sensor reach of a spawner. No bus lane passes two red-light boxes closer
 // than a bus and some room.
 #pragma once
 
@@ -42,8 +43,8 @@ struct WorldCheckReport {
 
 WorldCheckReport checkWorld(const CityLayout& city);
 // The solid static colliders of `scene` (those on no rigid body, triggers left
-// out) that reach into a bus lane of `city`, as failures; returns how many were
-// checked.
+// out) that reach into a bus lane of `city` or within a traffic car's sensor
+// reach of one of its spawners, as failures; returns how many were checked.
 int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::string>& failures);
 // Runs the command: 0 when every check passes, 1 otherwise (or when the map
 // cannot be written).

@@ -79,7 +79,7 @@ void Hatlar::runRoute(const RouteData& route) {
     if (GpsTxt) GpsTxt->text = route.gpsText;
 
     GameObject& bus = gameObject();
-    bus.setLocalPosition(route.startPosition);
+    bus.setLocalPosition(startOnRoad(route));
     bus.setLocalEulerAngles(Vec3(0, route.startHeading, 0));
 
     activate(NaviRenderer, route.catalogueIndex);

@@ -234,6 +234,8 @@ const RouteData kRoutes[] = {
 
 }  // namespace
 
+Vec3 startOnRoad(const RouteData& route) { return {route.startPosition.x, 0, route.startPosition.z}; }
+
 std::span<const RouteData> routeCatalogue() { return kRoutes; }
 
 const RouteData* findRoute(std::string_view name) {

@@ -45,6 +45,12 @@ struct RouteData {
     std::span<const RouteStop> stops;  // driving order; the finish is always last
 };
 
+// Where the bus stands at the route's start: the table's start heights are how
+// high its bus's origin rests above the road, while ours have their origin where
+// the wheels touch the road (their springs are set for it), so the start is the
+// table's ground point, and the bus is at rest there from the first step.
+Vec3 startOnRoad(const RouteData& route);
+
 // All eleven routes, by catalogue index.
 std::span<const RouteData> routeCatalogue();
 // The route with this operation name, or null.

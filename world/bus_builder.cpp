@@ -376,7 +376,11 @@ void BusBuilder::cameras() {
     cabCamera.fieldOfView = 65;
     cabCamera.nearClip = 0.05f;
     cab.setActive(false);
-    GameObject& mirror = child(cabRig, "AynaCam", Vec3(-1.3f, 0.54f, 5), Vec3(0, 200, 0));
+    // The graphics settings switch the mirrors through this group and the bus
+    // switches the camera inside it with the view: the picture shows only in the
+    // cab view, and only while both have the mirrors on.
+    GameObject& mirrors = child(cabRig, "Aynalar", Vec3(0));
+    GameObject& mirror = child(mirrors, "AynaCam", Vec3(-1.3f, 0.54f, 5), Vec3(0, 200, 0));
     Camera& mirrorCamera = mirror.addComponent<Camera>();
     mirrorCamera.fieldOfView = 35;
     mirrorCamera.nearClip = 0.1f;
@@ -408,6 +412,7 @@ void BusBuilder::cameras() {
     bus_->Navcam = &nav;
     parts_.cabCamera = &cab;
     parts_.mirror = &mirror;
+    parts_.mirrors = &mirrors;
 }
 
 void BusBuilder::sounds() {

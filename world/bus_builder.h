@@ -21,6 +21,7 @@ struct BusParts {
     Text* gpsText = nullptr;    // the GPS line of the HUD
     GameObject* cabCamera = nullptr;
     GameObject* mirror = nullptr;  // the mirror camera
+    GameObject* mirrors = nullptr; // what the graphics settings switch: the mirror camera's group
     GameObject* hudRoot = nullptr;
 };
 

@@ -15,7 +15,7 @@ namespace {
 constexpr uint64_t kCitySeed = 0x5eed2026c17b05ull;
 constexpr float kCell = 50;                 // metres: placement grids
 constexpr float kBuildingGap = 1.5f;        // metres between neighbouring buildings
-constexpr float kBuildingSetback = 1.5f;    // metres between the pavement and a facade
+constexpr float kBuildingSetback = 2.0f;    // metres between the pavement and a facade, out of a traffic car's sensor reach
 constexpr float kMarkerKeepOut = 6;         // metres around a stop marker kept free of trees and lamps
 constexpr float kLampSpacing = 36;          // metres along a road side
 constexpr float kTreeSpacing = 17;          // metres

@@ -29,6 +29,8 @@ constexpr float kQueueReach = 300;          // metres: the whole car pool queued
 // Metres: a traffic car's reach back to the pool and a spawner's reach, with a margin.
 constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzaklik + 40;
 constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
+constexpr float kSpawnerJunctionClearance = 60;  // metres from a spawner to a junction centre
+constexpr float kBuildingLookReach = 60;    // metres between centres beyond which no building reaches a point
 constexpr int kGroupCount = 10;
 
 class LoopPlacer {
@@ -302,16 +304,41 @@ private:
                 walked += step;
                 sinceSpawner += step;
                 if (walked < kQueueReach || length - walked < kChaseReach || sinceSpawner < kSpawnerSpacing ||
-                    fedFromNear(l, loop.waypoints[i]) || groundDistance(loop.waypoints[i], loop.waypoints.front()) < kChaseReach)
+                    fedFromNear(l, loop.waypoints[i]) || groundDistance(loop.waypoints[i], loop.waypoints.front()) < kChaseReach ||
+                    buildingInSensorReach(loop.waypoints[i]) || nearJunction(loop.waypoints[i]))
                     continue;
                 loop.spawners.push_back(int(i));
                 sinceSpawner = 0;
             }
         }
         // A loop too short for both rules still gets cars where they join the bus
-        // lane, from the side (they may follow a bus there).
+        // lane, from the side (they may follow a bus there), unless a facade is
+        // in their sensors' reach there.
         for (TrafficLoop& loop : city_.trafficLoops)
-            if (loop.spawners.empty()) loop.spawners.push_back(0);
+            if (loop.spawners.empty() && !buildingInSensorReach(loop.waypoints.front())) loop.spawners.push_back(0);
+    }
+
+    // A placed car keeps its old heading and, if it went into the pool held, its
+    // hold: facing a building within its sensor's reach it would stand there for
+    // good, across the road. Spawners stand where no facade is that near.
+    bool buildingInSensorReach(Vec3 p) const {
+        const float reach = sensorReach_ + kClearanceMargin;
+        for (const Building& b : city_.buildings) {
+            const Vec3 d = p - b.centre;
+            if (std::abs(d.x) > kBuildingLookReach || std::abs(d.z) > kBuildingLookReach) continue;
+            const float across = std::abs(glm::dot(d, groundLeft(b.heading))) - b.size.x / 2;
+            const float along = std::abs(glm::dot(d, groundDirection(b.heading))) - b.size.z / 2;
+            if (std::hypot(std::max(across, 0.0f), std::max(along, 0.0f)) < reach) return true;
+        }
+        return false;
+    }
+
+    // A spawner places a car every period while the bus is in its window: by a
+    // junction that is a stream across the bus's way just as it gets there.
+    bool nearJunction(Vec3 p) const {
+        for (const Junction& j : city_.junctions)
+            if (groundDistance(p, j.centre) < kSpawnerJunctionClearance) return true;
+        return false;
     }
 
     // Does a trip of this route switch on the loops of this group?
@@ -358,6 +385,7 @@ private:
     std::map<int, LaneCells> loopLanesByGroup_;
     std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
+    const float sensorReach_ = trafficSensorReach();
 };
 
 }  // namespace

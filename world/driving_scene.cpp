@@ -148,7 +148,7 @@ void buildDrivingScene(Scene& scene) {
         fitRouteCatalogue(scene, bus.root->addComponent<Hatlar>(), bus, city, templates);
         setup.Otobusler.push_back(bus.root);
         cameras.push_back(bus.cabCamera ? bus.cabCamera->getComponent<Camera>() : nullptr);
-        mirrors.push_back(bus.mirror);
+        mirrors.push_back(bus.mirrors);
     }
 
     Labels labels{};

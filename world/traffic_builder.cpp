@@ -5,6 +5,7 @@
 // source for the shared horn and crash clips.
 #include "world/traffic_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <string>
@@ -32,7 +33,6 @@ const Vec3 kBeamColour{1.1f, 1.05f, 0.8f};  // the car lights glow with alpha 0.
 
 constexpr float kWheelRadius = 0.33f;  // metres
 constexpr float kBodyFloor = 0.3f;     // metres above the road: underside of the body
-constexpr float kSensorHeight = 0.7f;  // metres: meets car bodies, the bus and red-light boxes
 constexpr float kSensorAhead = 0.15f;  // metres ahead of the nose, clear of the car's own shapes
 constexpr float kCarMass = 1200;       // kilograms
 
@@ -151,7 +151,7 @@ GameObject& buildCarTemplate(Scene& scene, const BodyType& body, const Paint& pa
     hareket.crash = &soundClip(a, Sound::Crash);
 
     GameObject& sensor = scene.createObject("Sensor", &car);
-    sensor.setLocalPosition({0, kSensorHeight, body.length / 2 + kSensorAhead});
+    sensor.setLocalPosition({0, kTrafficSensorHeight, body.length / 2 + kSensorAhead});
     sensor.addComponent<Algilama>();
     return car;
 }
@@ -169,6 +169,12 @@ std::vector<GameObject*> buildCarTemplates(Scene& scene) {
 }
 
 }  // namespace
+
+float trafficSensorReach() {
+    float longest = 0;
+    for (const BodyType& body : kBodies) longest = std::max(longest, body.length);
+    return longest / 2 + kSensorAhead + Algilama::kRange;
+}
 
 TrafikAyar& buildTrafficSettings(Scene& scene, int poolSize) {
     GameObject& object = scene.createObject("TrafikAyar");

@@ -19,6 +19,13 @@ inline constexpr float kTrafficMinimumUzaklik = 60;   // metres from a spawner t
 inline constexpr float kTrafficMaximumUzaklik = 150;  // metres
 inline constexpr int kTrafficOlusturmaSuresi = 1;     // whole seconds: cars spawn only on the oncoming lanes, so often
 
+// How far a traffic car's sensor reaches from the car's centre, whichever body it
+// has, in metres (`trafficSensorReach`), and the ray's height above the road: a car
+// comes out of the pool still held if it was held going in, and a held car whose
+// ray sees something that neither holds nor frees it (a building) stands for good.
+float trafficSensorReach();
+inline constexpr float kTrafficSensorHeight = 0.7f;  // metres: meets car bodies, the bus and red-light boxes
+
 // The one settings object of a scene, with `poolSize` inactive traffic cars of
 // several body types and colours in its pool (the same cars, in the same order,
 // on every run).

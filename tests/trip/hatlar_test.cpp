@@ -142,7 +142,7 @@ TEST_F(RouteCatalogue, EveryRouteLaysOutItsRowsInOrderAndSetsUpTheBus) {
         EXPECT_EQ(s.hatlar->ArkaTabela->text, route.number);
         EXPECT_EQ(s.hatlar->YanTabela->text, route.number);
         EXPECT_EQ(s.hatlar->GpsTxt->text, route.gpsText);
-        EXPECT_EQ(s.bus->localPosition(), route.startPosition);
+        EXPECT_EQ(s.bus->localPosition(), Vec3(route.startPosition.x, 0, route.startPosition.z)) << "on the road";
         EXPECT_TRUE(sameYaw(*s.bus, route.startHeading));
         for (int i = 0; i < 11; ++i) EXPECT_EQ(s.drawings[size_t(i)]->activeSelf(), i == route.catalogueIndex) << i;
         for (int i = 0; i < 10; ++i)

@@ -141,7 +141,7 @@ TEST_F(TripSetup, SwitchesOnTheChosenBusRunsItsRouteAndDeletesTheFourChoiceKeys)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(buses[size_t(i)]->activeSelf(), i == 3) << i;
     EXPECT_EQ(SimpleCarController::player.get(), buses[3]);
     EXPECT_EQ(setup->hatscp.get(), buses[3]->getComponent<Hatlar>());
-    EXPECT_EQ(buses[3]->localPosition(), findRoute("h602")->startPosition);
+    EXPECT_EQ(buses[3]->localPosition(), startOnRoad(*findRoute("h602")));
     EXPECT_GT(scene().roots().size(), rootsAfterLoad);
     for (const char* key : {"OtobusSec", "HatSec", "Hava", "Zaman"}) EXPECT_FALSE(engine.prefs().hasKey(key)) << key;
     EXPECT_TRUE(engine.prefs().hasKey("Kontrol"));

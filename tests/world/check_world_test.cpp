@@ -17,6 +17,7 @@
 #include "world/city.h"
 #include "world/city_layout.h"
 #include "world/road_graph.h"
+#include "world/traffic_builder.h"
 
 namespace cb {
 namespace {
@@ -139,7 +140,7 @@ TEST(CheckWorld, FindsASolidColliderOnABusLaneButNotATrigger) {
     engine.registerScene(50, [&](Scene& s) {
         buildCity(s);
         GameObject& barrier = s.createObject("Barrier");
-        barrier.setPosition(onLane + Vec3(0, 1, 0));
+        barrier.setPosition(onLane + Vec3(0, 1.8f, 0));  // above a traffic car's sensor ray, in the bus's way
         barrier.addComponent<BoxCollider>().size = {2, 2, 2};
         GameObject& gate = s.createObject("Gate");
         gate.setPosition(onLane + Vec3(0, 1, 0));
@@ -151,6 +152,32 @@ TEST(CheckWorld, FindsASolidColliderOnABusLaneButNotATrigger) {
     EXPECT_GT(checkSceneColliders(*engine.scene(), cityLayout(), failures), 1000);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("Barrier"), std::string::npos);
+}
+
+// A car comes out of the pool with its old heading and hold: facing a wall its
+// sensor can see, it would stand there for good.
+TEST(CheckWorld, FindsASolidColliderWithinASpawnedCarsSensorReach) {
+    const TrafficLoop& loop = cityLayout().trafficLoops.front();
+    ASSERT_FALSE(loop.spawners.empty());
+    const size_t index = size_t(loop.spawners.front());
+    const Vec3 spawner = loop.waypoints[index];
+    // To the left of the cars' way there, away from the bus lane beside it.
+    const Vec3 aside = groundLeft(headingOf(loop.waypoints[index + 1] - spawner)) * (trafficSensorReach() - 0.5f);
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    engine.registerScene(50, [&](Scene& s) {
+        buildCity(s);
+        for (auto [name, height] : {std::pair{"Wall", 1.0f}, std::pair{"Sign", 3.0f}}) {  // the sign hangs above the ray
+            GameObject& g = s.createObject(name);
+            g.setPosition(spawner + aside + Vec3(0, height, 0));
+            g.addComponent<BoxCollider>().size = {0.4f, 1, 0.4f};
+        }
+    });
+    engine.loadScene(50);
+    std::vector<std::string> failures;
+    checkSceneColliders(*engine.scene(), cityLayout(), failures);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("traffic loop 1 places cars at"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("\"Wall\""), std::string::npos) << failures[0];
 }
 
 }  // namespace
