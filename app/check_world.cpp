@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 #include "trip/route_data.h"
+#include "world/body_sweep.h"
 #include "world/city_layout.h"
 #include "world/city_map.h"
 #include "world/scenes.h"
@@ -28,7 +29,6 @@ constexpr float kMaxLaneGap = 3;         // metres between lane points
 constexpr float kMinPadHalf = 15;        // metres: paved area of at least 30 x 30 m at a finish
 constexpr float kMaxLoopClosing = 5;     // metres from a loop's last waypoint back to its first
 constexpr float kMaxWaypointGap = 15;    // metres
-constexpr float kMinKerbCollider = 10;   // metres: as the city builds its kerb colliders
 constexpr float kGridCell = 25;          // metres
 constexpr float kArticulatedWheelbase = 7;     // metres: front axle to the rear drive axle of the 18 m bus
 constexpr float kRearWheelKerbAllowance = 0.5f;  // metres: at a bay's start the rear wheels may brush the kerb
@@ -160,7 +160,6 @@ void checkBlocking(const CityLayout& city, const LaneGrid& lanes, WorldCheckRepo
         if (blocked) report.failures.push_back("a building at " + where(b.centre) + " stands on a road");
     }
     for (const KerbPiece& k : city.kerbs) {
-        if (groundDistance(k.a, k.b) < kMinKerbCollider) continue;
         ++report.kerbColliders;
         const int n = std::max(1, int(std::ceil(groundDistance(k.a, k.b) / 2)));
         for (int i = 0; i <= n; ++i) {
@@ -421,6 +420,65 @@ LaneGrid busLanes(const CityLayout& city) {
     return lanes;
 }
 
+constexpr float kBodyUnderside = 0.35f;  // metres: colliders lower than this pass under the body
+constexpr float kCell = 25;              // metres
+
+// A solid static box collider as the checks see it: its ground footprint and how
+// high it reaches.
+struct Solid {
+    GroundRect footprint;
+    float top;  // metres
+    const GameObject* object;
+};
+
+std::vector<Solid> staticSolids(Scene& scene) {
+    std::vector<Solid> out;
+    for (BoxCollider* box : scene.findAll<BoxCollider>()) {
+        if (box->isTrigger || box->attachedRigidbody()) continue;
+        const GameObject& object = box->gameObject();
+        const Vec3 centre = object.transformPoint(box->center);
+        const Vec3 up = object.transformPoint(box->center + Vec3(0, box->size.y / 2, 0)) - centre;
+        const Vec3 ax = object.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
+        const Vec3 az = object.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - centre;
+        const GroundRect f{{centre.x, 0, centre.z}, std::hypot(ax.x, ax.z), std::hypot(az.x, az.z), headingOf(az)};
+        if (f.halfX > 0 && f.halfZ > 0) out.push_back({f, centre.y + std::abs(up.y), &object});
+    }
+    return out;
+}
+
+// The solid static colliders that stand above a bus's underside (kerbs lie below
+// it) in ground cells, each filed under every cell its footprint's circle reaches.
+class SolidGrid {
+public:
+    explicit SolidGrid(Scene& scene) {
+        for (const Solid& solid : staticSolids(scene)) {
+            if (solid.top <= kBodyUnderside) continue;
+            const GroundRect& f = solid.footprint;
+            const float reach = std::hypot(f.halfX, f.halfZ);
+            for (int x = cellOf(f.centre.x - reach); x <= cellOf(f.centre.x + reach); ++x)
+                for (int z = cellOf(f.centre.z - reach); z <= cellOf(f.centre.z + reach); ++z)
+                    cells_[{x, z}].push_back(solids_.size());
+            solids_.push_back(solid);
+        }
+    }
+    size_t size() const { return solids_.size(); }
+    // Calls f(index, solid) for each solid the rectangle overlaps.
+    template <class F>
+    void eachOverlapping(const GroundRect& body, F&& f) const {
+        const float reach = std::hypot(body.halfX, body.halfZ);
+        for (int x = cellOf(body.centre.x - reach); x <= cellOf(body.centre.x + reach); ++x)
+            for (int z = cellOf(body.centre.z - reach); z <= cellOf(body.centre.z + reach); ++z)
+                if (auto it = cells_.find({x, z}); it != cells_.end())
+                    for (size_t i : it->second)
+                        if (overlaps(body, solids_[i].footprint)) f(i, solids_[i]);
+    }
+
+private:
+    static int cellOf(float v) { return int(std::floor(v / kCell)); }
+    std::vector<Solid> solids_;
+    std::map<std::pair<int, int>, std::vector<size_t>> cells_;
+};
+
 // Loads the driving scene in an engine of its own and checks its colliders.
 void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());
@@ -429,31 +487,42 @@ void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report
     engine.prefs().setString(profile::kHatSec, routeCatalogue().front().name);
     engine.loadScene(kSceneDriving);
     report.sceneColliders = checkSceneColliders(*engine.scene(), city, report.failures);
+    report.sweptColliders = checkSweptBodies(*engine.scene(), city, report.failures);
 }
 
 }  // namespace
 
 int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
     const LaneGrid lanes = busLanes(city);
-    int checked = 0;
-    for (BoxCollider* box : scene.findAll<BoxCollider>()) {
-        if (box->isTrigger || box->attachedRigidbody()) continue;
-        ++checked;
-        const GameObject& object = box->gameObject();
-        const Vec3 centre = object.transformPoint(box->center);
-        const Vec3 ax = object.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
-        const Vec3 az = object.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - centre;
-        const float hx = std::hypot(ax.x, ax.z), hz = std::hypot(az.x, az.z);
-        if (hx <= 0 || hz <= 0) continue;
-        const Vec3 ux = ax / hx, uz = az / hz;
-        const float reach = std::hypot(hx, hz) + kBusHalfWidth;
-        const bool blocks = lanes.anyWithin(centre, reach, [&](Vec3 p) {
-            const Vec3 d = p - centre;
-            return std::abs(d.x * ux.x + d.z * ux.z) < hx + kBusHalfWidth && std::abs(d.x * uz.x + d.z * uz.z) < hz + kBusHalfWidth;
+    const std::vector<Solid> solids = staticSolids(scene);
+    for (const Solid& solid : solids) {
+        const GroundRect& f = solid.footprint;
+        const Vec3 ux = -groundLeft(f.heading), uz = groundDirection(f.heading);
+        const float reach = std::hypot(f.halfX, f.halfZ) + kBusHalfWidth;
+        const bool blocks = lanes.anyWithin(f.centre, reach, [&](Vec3 p) {
+            const Vec3 d = p - f.centre;
+            return std::abs(glm::dot(d, ux)) < f.halfX + kBusHalfWidth && std::abs(glm::dot(d, uz)) < f.halfZ + kBusHalfWidth;
         });
-        if (blocks) failures.push_back("the collider \"" + object.name() + "\" at " + where(centre) + " blocks a bus lane");
+        if (blocks) failures.push_back("the collider \"" + solid.object->name() + "\" at " + where(f.centre) + " blocks a bus lane");
     }
-    return checked;
+    return int(solids.size());
+}
+
+int checkSweptBodies(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
+    const SolidGrid solids(scene);
+    std::set<size_t> reported;
+    for (size_t r = 0; r < city.roads.routeCount(); ++r) {
+        const LanePath path = city.roads.routePath(int(r));
+        for (size_t bus = 0; bus < busModels().size(); ++bus)
+            eachBodyRect(path, busModels()[bus], kDriverLineMargin, [&](const GroundRect& body, const LanePoint& lane) {
+                solids.eachOverlapping(body, [&](size_t i, const Solid& solid) {
+                    if (reported.insert(i).second)
+                        failures.push_back("the collider \"" + solid.object->name() + "\" at " + where(solid.footprint.centre) +
+                                           " stands in the way of bus " + std::to_string(bus) + " on the lane at " + where(lane.position));
+                });
+            });
+    }
+    return int(solids.size());
 }
 
 WorldCheckReport checkWorld(const CityLayout& city) {
@@ -473,7 +542,8 @@ int runCheckWorld(const Options& options, std::ostream& out) {
     const WorldCheckReport r = checkWorld(city);
     out << "CITY: " << r.routes << " routes, " << r.stops << " stops, " << r.lanePoints << " lane points checked\n"
         << "CITY: " << r.buildings << " buildings, " << r.kerbColliders << " kerb colliders, " << r.sceneColliders
-        << " solid scene colliders clear of the lanes\n"
+        << " solid scene colliders clear of the lanes, " << r.sweptColliders
+        << " above the kerbs clear of every bus's swept body\n"
         << "CITY: " << r.trafficLoops << " traffic loops with " << r.spawners << " spawners, " << r.junctions
         << " junctions, " << r.lightGroups << " light groups\n";
     for (const std::string& f : r.failures) out << "CITY: FAIL " << f << "\n";

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/core/random.h"
+#include "world/body_sweep.h"
 
 namespace cb {
 
@@ -41,36 +42,14 @@ private:
     std::map<std::pair<int, int>, std::vector<Vec3>> cells_;
 };
 
-// Ground rectangles: buildings against each other, trees against buildings.
-struct Rect {
-    Vec3 centre;
-    float halfX, halfZ;  // metres, in the rectangle's own frame
-    float heading;
-};
-
-bool separatedOnAxis(const Rect& a, const Rect& b, Vec3 axis) {
-    auto radius = [&](const Rect& r) {
-        const Vec3 x = -groundLeft(r.heading), z = groundDirection(r.heading);
-        return r.halfX * std::abs(glm::dot(x, axis)) + r.halfZ * std::abs(glm::dot(z, axis));
-    };
-    return std::abs(glm::dot(b.centre - a.centre, axis)) > radius(a) + radius(b);
-}
-
-bool overlaps(const Rect& a, const Rect& b) {
-    for (const Rect* r : {&a, &b})
-        for (Vec3 axis : {-groundLeft(r->heading), groundDirection(r->heading)})
-            if (separatedOnAxis(a, b, axis)) return false;
-    return true;
-}
-
 class RectGrid {
 public:
-    bool overlapsAny(const Rect& r) const {
+    bool overlapsAny(const GroundRect& r) const {
         bool hit = false;
-        visit(r, [&](const Rect& other) { hit = hit || overlaps(r, other); });
+        visit(r, [&](const GroundRect& other) { hit = hit || overlaps(r, other); });
         return hit;
     }
-    void add(const Rect& r) {
+    void add(const GroundRect& r) {
         const float reach = std::hypot(r.halfX, r.halfZ);
         for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
             for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z) cells_[{x, z}].push_back(r);
@@ -79,14 +58,14 @@ public:
 private:
     static int cellOf(float v) { return int(std::floor(v / kCell)); }
     template <class F>
-    void visit(const Rect& r, F&& f) const {
+    void visit(const GroundRect& r, F&& f) const {
         const float reach = std::hypot(r.halfX, r.halfZ);
         for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
             for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z)
                 if (auto it = cells_.find({x, z}); it != cells_.end())
-                    for (const Rect& o : it->second) f(o);
+                    for (const GroundRect& o : it->second) f(o);
     }
-    std::map<std::pair<int, int>, std::vector<Rect>> cells_;
+    std::map<std::pair<int, int>, std::vector<GroundRect>> cells_;
 };
 
 Vec3 axisPoint(const EdgePoint& p) { return p.lane + groundLeft(p.heading) * kAxisOffset; }
@@ -99,6 +78,7 @@ public:
         for (const RouteInput& r : routes)
             for (const RouteStopInput& s : r.stops)
                 if (!s.finish) markers_.add({s.x, 0, s.z});
+        sweepBuses();
         placeShelters();
         for (const RoadEdge& e : city_.roads.edges()) placeKerbs(e);
         for (const RoadEdge& e : city_.roads.edges()) placeBuildings(e);
@@ -108,12 +88,23 @@ public:
 private:
     const RoadGraph& roads() const { return city_.roads; }
 
+    // The ground every bus of the garage sweeps on the routes' lanes: no furniture
+    // stands there.
+    void sweepBuses() {
+        for (size_t r = 0; r < roads().routeCount(); ++r) {
+            const LanePath path = roads().routePath(int(r));
+            for (const BusModel& model : busModels())
+                eachBodyRect(path, model, kDriverLineMargin, [&](const GroundRect& body, const LanePoint&) { swept_.add(body); });
+        }
+    }
+
     void placeShelters() {
         for (const GroundPose& lane : bays_.lanes) {
             const Vec3 right = -groundLeft(lane.heading);
             const Vec3 kerb = toVec(lane) + right * (kLaneWidth / 2);
             const Vec3 at = kerb + right * (kKerbWidth + 3.3f) + groundDirection(lane.heading) * 4.0f;
-            if (roads().clearance(at, 10) < 2.5f) continue;
+            const GroundRect footprint{at, kShelterSize.x / 2, kShelterSize.z / 2, lane.heading - 90};
+            if (roads().clearance(at, 10) < 2.5f || swept_.overlapsAny(footprint)) continue;
             city_.shelters.push_back({at, lane.heading - 90});
             occupied_.add({at, 2.2f, 1.0f, lane.heading - 90});
         }
@@ -165,7 +156,7 @@ private:
         open = true;
     }
 
-    bool clearOfRoads(const Rect& r, float gap) const {
+    bool clearOfRoads(const GroundRect& r, float gap) const {
         // Clear as a whole circle: done. Otherwise sub-squares of at most 4 m keep the
         // circle test close to the real footprint.
         if (roads().clearance(r.centre, gap + 40) >= gap + std::hypot(r.halfX, r.halfZ)) return true;
@@ -191,8 +182,8 @@ private:
                 const int colour = random_.range(0, kBuildingPalette);
                 const float setback = p.halfWidth + kKerbWidth + kPavementWidth + kBuildingSetback + depth / 2;
                 const Vec3 out = groundLeft(p.heading) * float(side);
-                const Rect rect{axisPoint(p) + out * setback, depth / 2, width / 2, p.heading};
-                const Rect padded{rect.centre, rect.halfX + kBuildingGap / 2, rect.halfZ + kBuildingGap / 2, rect.heading};
+                const GroundRect rect{axisPoint(p) + out * setback, depth / 2, width / 2, p.heading};
+                const GroundRect padded{rect.centre, rect.halfX + kBuildingGap / 2, rect.halfZ + kBuildingGap / 2, rect.heading};
                 if (clearOfRoads(rect, kKerbWidth + kPavementWidth) && !occupied_.overlapsAny(padded)) {
                     occupied_.add(padded);
                     city_.buildings.push_back({rect.centre, {depth, height, width}, p.heading, colour});
@@ -207,18 +198,20 @@ private:
             for (float along = side > 0 ? 0 : kLampSpacing / 2; along < e.length; along += kLampSpacing) {
                 const EdgePoint p = pointAlong(e, along);
                 const Vec3 at = axisPoint(p) + groundLeft(p.heading) * (float(side) * (p.halfWidth + kKerbWidth + 0.5f));
+                const float heading = p.heading + float(side) * 90;
                 if (roads().clearance(at, 4) < 0.6f || markers_.anyWithin(at, kMarkerKeepOut) || lampGrid_.anyWithin(at, 14) ||
-                    occupied_.overlapsAny({at, 0.3f, 0.3f, 0}))
+                    occupied_.overlapsAny({at, 0.3f, 0.3f, 0}) || swept_.overlapsAny({at, kLampPoleSize.x / 2, kLampPoleSize.z / 2, heading}))
                     continue;
                 lampGrid_.add(at);
-                city_.lamps.push_back({at, p.heading + float(side) * 90, random_.range(0, 2)});
+                city_.lamps.push_back({at, heading, random_.range(0, 2)});
             }
             for (float along = random_.range(0.0f, kTreeSpacing); along < e.length; along += kTreeSpacing) {
                 if (random_.range(0, 10) < 4) continue;
                 const EdgePoint p = pointAlong(e, along);
                 const Vec3 at = axisPoint(p) + groundLeft(p.heading) * (float(side) * (p.halfWidth + kKerbWidth + 2.8f));
+                const Vec3 crown = Tree{at, 0}.crownSize();
                 if (roads().clearance(at, 4) < 2.0f || markers_.anyWithin(at, kMarkerKeepOut) || lampGrid_.anyWithin(at, 4) ||
-                    occupied_.overlapsAny({at, 1.2f, 1.2f, 0}))
+                    occupied_.overlapsAny({at, 1.2f, 1.2f, 0}) || swept_.overlapsAny({at, crown.x / 2, crown.z / 2, Tree::kCrownHeading}))
                     continue;
                 city_.trees.push_back({at, random_.range(4.0f, 8.0f)});
             }
@@ -229,7 +222,7 @@ private:
     const StopBays& bays_;
     Random random_;
     PointGrid markers_, lampGrid_;
-    RectGrid occupied_;
+    RectGrid occupied_, swept_;
 };
 
 }  // namespace

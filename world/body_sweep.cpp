@@ -1,0 +1,24 @@
+#include "world/body_sweep.h"
+
+namespace cb {
+
+namespace {
+
+bool separatedOnAxis(const GroundRect& a, const GroundRect& b, Vec3 axis) {
+    auto radius = [&](const GroundRect& r) {
+        const Vec3 x = -groundLeft(r.heading), z = groundDirection(r.heading);
+        return r.halfX * std::abs(glm::dot(x, axis)) + r.halfZ * std::abs(glm::dot(z, axis));
+    };
+    return std::abs(glm::dot(b.centre - a.centre, axis)) > radius(a) + radius(b);
+}
+
+}  // namespace
+
+bool overlaps(const GroundRect& a, const GroundRect& b) {
+    for (const GroundRect* r : {&a, &b})
+        for (Vec3 axis : {-groundLeft(r->heading), groundDirection(r->heading)})
+            if (separatedOnAxis(a, b, axis)) return false;
+    return true;
+}
+
+}  // namespace cb
