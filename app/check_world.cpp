@@ -511,17 +511,14 @@ int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::s
 int checkSweptBodies(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
     const SolidGrid solids(scene);
     std::set<size_t> reported;
-    for (size_t r = 0; r < city.roads.routeCount(); ++r) {
-        const LanePath path = city.roads.routePath(int(r));
-        for (size_t bus = 0; bus < busModels().size(); ++bus)
-            eachBodyRect(path, busModels()[bus], kDriverLineMargin, [&](const GroundRect& body, const LanePoint& lane) {
-                solids.eachOverlapping(body, [&](size_t i, const Solid& solid) {
-                    if (reported.insert(i).second)
-                        failures.push_back("the collider \"" + solid.object->name() + "\" at " + where(solid.footprint.centre) +
-                                           " stands in the way of bus " + std::to_string(bus) + " on the lane at " + where(lane.position));
-                });
+    for (size_t r = 0; r < city.roads.routeCount(); ++r)
+        eachBodyRect(city.roads.routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3 at) {
+            solids.eachOverlapping(body, [&](size_t i, const Solid& solid) {
+                if (reported.insert(i).second)
+                    failures.push_back("the collider \"" + solid.object->name() + "\" at " + where(solid.footprint.centre) +
+                                       " stands where a bus's body passes with its rear axle at " + where(at));
             });
-    }
+        });
     return int(solids.size());
 }
 

@@ -1,5 +1,7 @@
 #include "world/body_sweep.h"
 
+#include "bus/bus_models.h"
+
 namespace cb {
 
 namespace {
@@ -13,6 +15,16 @@ bool separatedOnAxis(const GroundRect& a, const GroundRect& b, Vec3 axis) {
 }
 
 }  // namespace
+
+BodyReach garageReach() {
+    BodyReach r;
+    for (const BusModel& m : busModels()) {
+        r.ahead = std::max(r.ahead, m.wheelbase + m.frontOverhang);
+        r.behind = std::max(r.behind, m.length - m.frontOverhang - m.wheelbase);
+        r.halfWidth = std::max(r.halfWidth, m.width / 2);
+    }
+    return r;
+}
 
 bool overlaps(const GroundRect& a, const GroundRect& b) {
     for (const GroundRect* r : {&a, &b})

@@ -1,13 +1,16 @@
 // Rectangles on the ground, and the ground a bus's body covers along a lane.
 //
-// A rigid bus turns about its rear axle: with the front axle on the lane, the rear
-// axle is dragged after it a wheelbase behind, so in a corner the rear cuts inside
-// the front's track while the nose and the long tail swing out. A corridor of the
-// bus's width along the lane misses both; the scenery keeps its furniture out of
-// these rectangles and the world check holds every tall collider to them.
+// A rigid bus turns about its rear axle, and a driver (the autopilot too) keeps
+// that axle on the lane: in a corner the nose swings out over the outer kerb, the
+// more so the longer the bus ahead of the axle, and the tail swings the other
+// way. A corridor of the bus's width along the lane misses both; the scenery keeps
+// its furniture out of these rectangles and the world check holds every tall
+// collider to them.
 #pragma once
 
-#include "bus/bus_models.h"
+#include <algorithm>
+#include <cmath>
+
 #include "world/road_graph.h"
 
 namespace cb {
@@ -22,22 +25,36 @@ bool overlaps(const GroundRect& a, const GroundRect& b);
 
 inline constexpr float kDriverLineMargin = 0.25f;  // metres a driver strays from the lane, either side
 
-// Calls f(body, lanePoint) with the body's ground rectangle, grown by `margin`
-// metres each way, at each point of `path`.
+// The reach of every garage bus about its rear axle at once: ahead of it, behind
+// it and to either side (metres).
+struct BodyReach {
+    float ahead = 0, behind = 0, halfWidth = 0;
+};
+BodyReach garageReach();
+
+// Calls f(body, at) with the ground rectangle of the garage's buses at once
+// (garageReach), grown by `margin` metres each way, with the rear axle at points
+// `at` no more than a metre apart along `path`. A bus's heading lags behind the
+// lane's in a corner, so each point takes the headings of both ends of its piece.
 template <class F>
-void eachBodyRect(const LanePath& path, const BusModel& model, float margin, F&& f) {
-    if (path.empty()) return;
-    const float rearOverhang = model.length - model.frontOverhang - model.wheelbase;
-    Vec3 rear = path.front().position - groundDirection(path.front().heading) * model.wheelbase;
-    for (const LanePoint& p : path) {
-        const Vec3 toFront = p.position - rear;
-        if (std::hypot(toFront.x, toFront.z) < 1e-4f) continue;
-        const float heading = headingOf(toFront);
-        rear = p.position - groundDirection(heading) * model.wheelbase;
-        // Nose and tail lie on the axis: the centre is half the overhangs' difference from the axles' midpoint.
-        const Vec3 centre = (p.position + rear) * 0.5f + groundDirection(heading) * ((model.frontOverhang - rearOverhang) / 2);
-        f(GroundRect{{centre.x, 0, centre.z}, model.width / 2 + margin, model.length / 2 + margin, heading}, p);
+void eachBodyRect(const LanePath& path, float margin, F&& f) {
+    const BodyReach reach = garageReach();
+    const float toCentre = (reach.ahead - reach.behind) / 2;
+    auto body = [&](Vec3 at, float heading) {
+        const Vec3 centre = at + groundDirection(heading) * toCentre;
+        return GroundRect{{centre.x, 0, centre.z}, reach.halfWidth + margin, (reach.ahead + reach.behind) / 2 + margin, heading};
+    };
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const LanePoint& a = path[i];
+        const LanePoint& b = path[i + 1];
+        const int steps = std::max(1, int(std::ceil(groundDistance(a.position, b.position))));
+        for (int k = 0; k < steps; ++k) {
+            const Vec3 at = a.position + (b.position - a.position) * (float(k) / float(steps));
+            f(body(at, a.heading), at);
+            if (b.heading != a.heading) f(body(at, b.heading), at);
+        }
     }
+    if (!path.empty()) f(body(path.back().position, path.back().heading), path.back().position);
 }
 
 }  // namespace cb

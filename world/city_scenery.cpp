@@ -91,11 +91,8 @@ private:
     // The ground every bus of the garage sweeps on the routes' lanes: no furniture
     // stands there.
     void sweepBuses() {
-        for (size_t r = 0; r < roads().routeCount(); ++r) {
-            const LanePath path = roads().routePath(int(r));
-            for (const BusModel& model : busModels())
-                eachBodyRect(path, model, kDriverLineMargin, [&](const GroundRect& body, const LanePoint&) { swept_.add(body); });
-        }
+        for (size_t r = 0; r < roads().routeCount(); ++r)
+            eachBodyRect(roads().routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3) { swept_.add(body); });
     }
 
     void placeShelters() {

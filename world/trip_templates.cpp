@@ -48,14 +48,6 @@ GameObject& buildMarker(Scene& scene) {
     addShape(scene, t, unitCylinder(a), metal, {0, 1.5f - kMarkerLift, 0}, {0.08f, 3, 0.08f}, Vec3(0), "pole");
     addShape(scene, t, unitBox(a), plate, {0, 2.7f - kMarkerLift, 0.05f}, {0.6f, 0.6f, 0.04f}, Vec3(0), "plate");
     addShape(scene, t, unitBox(a), seat, {-2.5f, 0.45f - kMarkerLift, -0.6f}, {2.4f, 0.08f, 0.5f}, Vec3(0), "bench");
-    // The pole and the bench are solid, as the city's street furniture is.
-    auto solid = [&](Vec3 centre, Vec3 size) {
-        auto& box = t.addComponent<BoxCollider>();
-        box.center = centre;
-        box.size = size;
-    };
-    solid({0, 1.5f - kMarkerLift, 0}, {0.08f, 3, 0.08f});
-    solid({-2.5f, 0.25f - kMarkerLift, -0.6f}, {2.4f, 0.5f, 0.5f});
     return t;
 }
 
