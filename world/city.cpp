@@ -124,7 +124,7 @@ void addBuildings(Scene& scene, GameObject& root, const CityLayout& city, const 
 }
 
 // Street furniture is solid where it is drawn within the bus's height: the lamp
-// pole, the trunk and the crown, the whole shelter. None carries a tag, so a bus
+// pole, the tree with its crown, the whole shelter. None carries a tag, so a bus
 // that hits one counts no accident and the traffic sensors do not stop for it.
 void addFurniture(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& detail) {
     GameObject& colliders = scene.createObject("FurnitureColliders", &root);
@@ -139,8 +139,10 @@ void addFurniture(Scene& scene, GameObject& root, const CityLayout& city, const 
         const Vec3 crownBase = t.position + Vec3(0, t.crownBase(), 0);
         detail.at(t.position, *p.trunk).addBox(t.position, t.trunkSize(), 0);
         detail.at(t.position, *p.leaves).addBox(crownBase, t.crownSize(), Tree::kCrownHeading);
-        addSolid(scene, colliders, "Trunk", t.position, t.trunkSize(), 0);
-        addSolid(scene, colliders, "Crown", crownBase, t.crownSize(), Tree::kCrownHeading);
+        // The crown's collider reaches down to the ground: a bus roof under its
+        // lower face would be pressed into the road and pinned there.
+        const Vec3 crown = t.crownSize();
+        addSolid(scene, colliders, "Tree", t.position, {crown.x, t.crownBase() + crown.y, crown.z}, Tree::kCrownHeading);
     }
     for (const Shelter& s : city.shelters) {
         const Vec3 back = -groundDirection(s.heading);
