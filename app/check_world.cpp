@@ -421,7 +421,6 @@ LaneGrid busLanes(const CityLayout& city) {
 }
 
 constexpr float kBodyUnderside = 0.35f;  // metres: colliders lower than this pass under the body
-constexpr float kCell = 25;              // metres
 
 // A solid static box collider as the checks see it: its ground footprint and how
 // high it reaches.
@@ -445,39 +444,6 @@ std::vector<Solid> staticSolids(Scene& scene) {
     }
     return out;
 }
-
-// The solid static colliders that stand above a bus's underside (kerbs lie below
-// it) in ground cells, each filed under every cell its footprint's circle reaches.
-class SolidGrid {
-public:
-    explicit SolidGrid(Scene& scene) {
-        for (const Solid& solid : staticSolids(scene)) {
-            if (solid.top <= kBodyUnderside) continue;
-            const GroundRect& f = solid.footprint;
-            const float reach = std::hypot(f.halfX, f.halfZ);
-            for (int x = cellOf(f.centre.x - reach); x <= cellOf(f.centre.x + reach); ++x)
-                for (int z = cellOf(f.centre.z - reach); z <= cellOf(f.centre.z + reach); ++z)
-                    cells_[{x, z}].push_back(solids_.size());
-            solids_.push_back(solid);
-        }
-    }
-    size_t size() const { return solids_.size(); }
-    // Calls f(index, solid) for each solid the rectangle overlaps.
-    template <class F>
-    void eachOverlapping(const GroundRect& body, F&& f) const {
-        const float reach = std::hypot(body.halfX, body.halfZ);
-        for (int x = cellOf(body.centre.x - reach); x <= cellOf(body.centre.x + reach); ++x)
-            for (int z = cellOf(body.centre.z - reach); z <= cellOf(body.centre.z + reach); ++z)
-                if (auto it = cells_.find({x, z}); it != cells_.end())
-                    for (size_t i : it->second)
-                        if (overlaps(body, solids_[i].footprint)) f(i, solids_[i]);
-    }
-
-private:
-    static int cellOf(float v) { return int(std::floor(v / kCell)); }
-    std::vector<Solid> solids_;
-    std::map<std::pair<int, int>, std::vector<size_t>> cells_;
-};
 
 // Loads the driving scene in an engine of its own and checks its colliders.
 void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report) {
@@ -509,17 +475,23 @@ int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::s
 }
 
 int checkSweptBodies(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
-    const SolidGrid solids(scene);
-    std::set<size_t> reported;
+    RectGrid<const GameObject*> solids(kGridCell);
+    int checked = 0;
+    for (const Solid& solid : staticSolids(scene)) {
+        if (solid.top <= kBodyUnderside) continue;
+        solids.add(solid.footprint, solid.object);
+        ++checked;
+    }
+    std::set<const GameObject*> reported;
     for (size_t r = 0; r < city.roads.routeCount(); ++r)
         eachBodyRect(city.roads.routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3 at) {
-            solids.eachOverlapping(body, [&](size_t i, const Solid& solid) {
-                if (reported.insert(i).second)
-                    failures.push_back("the collider \"" + solid.object->name() + "\" at " + where(solid.footprint.centre) +
+            solids.eachOverlapping(body, [&](const GroundRect& footprint, const GameObject* object) {
+                if (reported.insert(object).second)
+                    failures.push_back("the collider \"" + object->name() + "\" at " + where(footprint.centre) +
                                        " stands where a bus's body passes with its rear axle at " + where(at));
             });
         });
-    return int(solids.size());
+    return checked;
 }
 
 WorldCheckReport checkWorld(const CityLayout& city) {

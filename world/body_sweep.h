@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "world/road_graph.h"
 
@@ -22,6 +25,43 @@ struct GroundRect {
 };
 
 bool overlaps(const GroundRect& a, const GroundRect& b);
+
+// Ground rectangles, each with a value, in square cells: a rectangle is filed
+// under every cell its circle reaches, so a query finds every one it overlaps.
+template <class T>
+class RectGrid {
+public:
+    explicit RectGrid(float cell) : cell_(cell) {}
+    void add(const GroundRect& r, T value) {
+        eachCell(r, [&](std::vector<std::pair<GroundRect, T>>& c) { c.push_back({r, value}); });
+    }
+    // Calls f(rect, value) for each filed rectangle that overlaps `r` (once per cell it shares).
+    template <class F>
+    void eachOverlapping(const GroundRect& r, F&& f) const {
+        const float reach = std::hypot(r.halfX, r.halfZ);
+        for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
+            for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z)
+                if (auto it = cells_.find({x, z}); it != cells_.end())
+                    for (const auto& [other, value] : it->second)
+                        if (overlaps(r, other)) f(other, value);
+    }
+    bool overlapsAny(const GroundRect& r) const {
+        bool hit = false;
+        eachOverlapping(r, [&](const GroundRect&, const T&) { hit = true; });
+        return hit;
+    }
+
+private:
+    int cellOf(float v) const { return int(std::floor(v / cell_)); }
+    template <class F>
+    void eachCell(const GroundRect& r, F&& f) {
+        const float reach = std::hypot(r.halfX, r.halfZ);
+        for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
+            for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z) f(cells_[{x, z}]);
+    }
+    float cell_;
+    std::map<std::pair<int, int>, std::vector<std::pair<GroundRect, T>>> cells_;
+};
 
 inline constexpr float kDriverLineMargin = 0.25f;  // metres a driver strays from the lane, either side
 

@@ -42,32 +42,6 @@ private:
     std::map<std::pair<int, int>, std::vector<Vec3>> cells_;
 };
 
-class RectGrid {
-public:
-    bool overlapsAny(const GroundRect& r) const {
-        bool hit = false;
-        visit(r, [&](const GroundRect& other) { hit = hit || overlaps(r, other); });
-        return hit;
-    }
-    void add(const GroundRect& r) {
-        const float reach = std::hypot(r.halfX, r.halfZ);
-        for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
-            for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z) cells_[{x, z}].push_back(r);
-    }
-
-private:
-    static int cellOf(float v) { return int(std::floor(v / kCell)); }
-    template <class F>
-    void visit(const GroundRect& r, F&& f) const {
-        const float reach = std::hypot(r.halfX, r.halfZ);
-        for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
-            for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z)
-                if (auto it = cells_.find({x, z}); it != cells_.end())
-                    for (const GroundRect& o : it->second) f(o);
-    }
-    std::map<std::pair<int, int>, std::vector<GroundRect>> cells_;
-};
-
 Vec3 axisPoint(const EdgePoint& p) { return p.lane + groundLeft(p.heading) * kAxisOffset; }
 
 class SceneryPlacer {
@@ -92,7 +66,7 @@ private:
     // stands there.
     void sweepBuses() {
         for (size_t r = 0; r < roads().routeCount(); ++r)
-            eachBodyRect(roads().routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3) { swept_.add(body); });
+            eachBodyRect(roads().routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3) { swept_.add(body, true); });
     }
 
     void placeShelters() {
@@ -103,7 +77,7 @@ private:
             const GroundRect footprint{at, kShelterSize.x / 2, kShelterSize.z / 2, lane.heading - 90};
             if (roads().clearance(at, 10) < 2.5f || swept_.overlapsAny(footprint)) continue;
             city_.shelters.push_back({at, lane.heading - 90});
-            occupied_.add({at, 2.2f, 1.0f, lane.heading - 90});
+            occupied_.add({at, 2.2f, 1.0f, lane.heading - 90}, true);
         }
     }
 
@@ -182,7 +156,7 @@ private:
                 const GroundRect rect{axisPoint(p) + out * setback, depth / 2, width / 2, p.heading};
                 const GroundRect padded{rect.centre, rect.halfX + kBuildingGap / 2, rect.halfZ + kBuildingGap / 2, rect.heading};
                 if (clearOfRoads(rect, kKerbWidth + kPavementWidth) && !occupied_.overlapsAny(padded)) {
-                    occupied_.add(padded);
+                    occupied_.add(padded, true);
                     city_.buildings.push_back({rect.centre, {depth, height, width}, p.heading, colour});
                 }
                 along += width + random_.range(2.0f, 10.0f);
@@ -219,7 +193,7 @@ private:
     const StopBays& bays_;
     Random random_;
     PointGrid markers_, lampGrid_;
-    RectGrid occupied_, swept_;
+    RectGrid<bool> occupied_{kCell}, swept_{kCell};
 };
 
 }  // namespace
