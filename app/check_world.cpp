@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "profile/profile_keys.h"
 #include "trip/route_data.h"
+#include "world/body_sweep.h"
 #include "world/city_layout.h"
 #include "world/city_map.h"
 #include "world/scenes.h"
@@ -29,7 +30,6 @@ constexpr float kMaxLaneGap = 3;         // metres between lane points
 constexpr float kMinPadHalf = 15;        // metres: paved area of at least 30 x 30 m at a finish
 constexpr float kMaxLoopClosing = 5;     // metres from a loop's last waypoint back to its first
 constexpr float kMaxWaypointGap = 15;    // metres
-constexpr float kMinKerbCollider = 10;   // metres: as the city builds its kerb colliders
 constexpr float kGridCell = 25;          // metres
 constexpr float kArticulatedWheelbase = 7;     // metres: front axle to the rear drive axle of the 18 m bus
 constexpr float kRearWheelKerbAllowance = 0.5f;  // metres: at a bay's start the rear wheels may brush the kerb
@@ -161,7 +161,6 @@ void checkBlocking(const CityLayout& city, const LaneGrid& lanes, WorldCheckRepo
         if (blocked) report.failures.push_back("a building at " + where(b.centre) + " stands on a road");
     }
     for (const KerbPiece& k : city.kerbs) {
-        if (groundDistance(k.a, k.b) < kMinKerbCollider) continue;
         ++report.kerbColliders;
         const int n = std::max(1, int(std::ceil(groundDistance(k.a, k.b) / 2)));
         for (int i = 0; i <= n; ++i) {
@@ -422,6 +421,31 @@ LaneGrid busLanes(const CityLayout& city) {
     return lanes;
 }
 
+constexpr float kBodyUnderside = 0.35f;  // metres: colliders lower than this pass under the body
+
+// A solid static box collider as the checks see it: its ground footprint and how
+// high it reaches.
+struct Solid {
+    GroundRect footprint;
+    float bottom, top;  // metres
+    const GameObject* object;
+};
+
+std::vector<Solid> staticSolids(Scene& scene) {
+    std::vector<Solid> out;
+    for (BoxCollider* box : scene.findAll<BoxCollider>()) {
+        if (box->isTrigger || box->attachedRigidbody()) continue;
+        const GameObject& object = box->gameObject();
+        const Vec3 centre = object.transformPoint(box->center);
+        const Vec3 up = object.transformPoint(box->center + Vec3(0, box->size.y / 2, 0)) - centre;
+        const Vec3 ax = object.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
+        const Vec3 az = object.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - centre;
+        const GroundRect f{{centre.x, 0, centre.z}, std::hypot(ax.x, ax.z), std::hypot(az.x, az.z), headingOf(az)};
+        if (f.halfX > 0 && f.halfZ > 0) out.push_back({f, centre.y - std::abs(up.y), centre.y + std::abs(up.y), &object});
+    }
+    return out;
+}
+
 // Loads the driving scene in an engine of its own and checks its colliders.
 void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());
@@ -430,6 +454,7 @@ void checkDrivingSceneColliders(const CityLayout& city, WorldCheckReport& report
     engine.prefs().setString(profile::kHatSec, routeCatalogue().front().name);
     engine.loadScene(kSceneDriving);
     report.sceneColliders = checkSceneColliders(*engine.scene(), city, report.failures);
+    report.sweptColliders = checkSweptBodies(*engine.scene(), city, report.failures);
 }
 
 // Every spawner of the city's loops, with its loop's number for the failures.
@@ -454,37 +479,49 @@ int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::s
     const std::vector<SpawnerPoint> spawners = spawnerPoints(city);
     const float sensorReach = trafficSensorReach();
     std::set<size_t> trappingLoops;  // one failure per loop
-    int checked = 0;
-    for (BoxCollider* box : scene.findAll<BoxCollider>()) {
-        if (box->isTrigger || box->attachedRigidbody()) continue;
-        ++checked;
-        const GameObject& object = box->gameObject();
-        const Vec3 centre = object.transformPoint(box->center);
-        const Vec3 ax = object.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
-        const Vec3 az = object.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - centre;
-        const float hx = std::hypot(ax.x, ax.z), hz = std::hypot(az.x, az.z);
-        if (hx <= 0 || hz <= 0) continue;
-        const Vec3 ux = ax / hx, uz = az / hz;
-        const float reach = std::hypot(hx, hz) + kBusHalfWidth;
-        const bool blocks = lanes.anyWithin(centre, reach, [&](Vec3 p) {
-            const Vec3 d = p - centre;
-            return std::abs(d.x * ux.x + d.z * ux.z) < hx + kBusHalfWidth && std::abs(d.x * uz.x + d.z * uz.z) < hz + kBusHalfWidth;
+    const std::vector<Solid> solids = staticSolids(scene);
+    for (const Solid& solid : solids) {
+        const GroundRect& f = solid.footprint;
+        const Vec3 ux = -groundLeft(f.heading), uz = groundDirection(f.heading);
+        const float reach = std::hypot(f.halfX, f.halfZ) + kBusHalfWidth;
+        const bool blocks = lanes.anyWithin(f.centre, reach, [&](Vec3 p) {
+            const Vec3 d = p - f.centre;
+            return std::abs(glm::dot(d, ux)) < f.halfX + kBusHalfWidth && std::abs(glm::dot(d, uz)) < f.halfZ + kBusHalfWidth;
         });
-        if (blocks) failures.push_back("the collider \"" + object.name() + "\" at " + where(centre) + " blocks a bus lane");
+        if (blocks) failures.push_back("the collider \"" + solid.object->name() + "\" at " + where(f.centre) + " blocks a bus lane");
         // A car placed at a spawner keeps its old heading and its hold: a collider
         // its sensor can see from there, whichever way it faces, holds it for good.
-        const float bottom = object.transformPoint(box->center - Vec3(0, box->size.y / 2, 0)).y;
-        const float top = object.transformPoint(box->center + Vec3(0, box->size.y / 2, 0)).y;
-        if (std::min(bottom, top) > kTrafficSensorHeight || std::max(bottom, top) < kTrafficSensorHeight) continue;
+        if (solid.bottom > kTrafficSensorHeight || solid.top < kTrafficSensorHeight) continue;
         for (const SpawnerPoint& spawner : spawners) {
-            const Vec3 d = spawner.position - centre;
-            const float dx = std::max(std::abs(d.x * ux.x + d.z * ux.z) - hx, 0.0f);
-            const float dz = std::max(std::abs(d.x * uz.x + d.z * uz.z) - hz, 0.0f);
+            const Vec3 d = spawner.position - f.centre;
+            const float dx = std::max(std::abs(glm::dot(d, ux)) - f.halfX, 0.0f);
+            const float dz = std::max(std::abs(glm::dot(d, uz)) - f.halfZ, 0.0f);
             if (std::hypot(dx, dz) < sensorReach && trappingLoops.insert(spawner.loop).second)
-                failures.push_back("traffic loop " + std::to_string(spawner.loop + 1) + " places cars at " + where(spawner.position) +
-                                   ", where their sensors can see \"" + object.name() + "\" at " + where(centre));
+                failures.push_back("traffic loop " + std::to_string(spawner.loop + 1) + " places cars at " +
+                                   where(spawner.position) + ", where their sensors can see \"" +
+                                   solid.object->name() + "\" at " + where(f.centre));
         }
     }
+    return int(solids.size());
+}
+
+int checkSweptBodies(Scene& scene, const CityLayout& city, std::vector<std::string>& failures) {
+    RectGrid<const GameObject*> solids(kGridCell);
+    int checked = 0;
+    for (const Solid& solid : staticSolids(scene)) {
+        if (solid.top <= kBodyUnderside) continue;
+        solids.add(solid.footprint, solid.object);
+        ++checked;
+    }
+    std::set<const GameObject*> reported;
+    for (size_t r = 0; r < city.roads.routeCount(); ++r)
+        eachBodyRect(city.roads.routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3 at) {
+            solids.eachOverlapping(body, [&](const GroundRect& footprint, const GameObject* object) {
+                if (reported.insert(object).second)
+                    failures.push_back("the collider \"" + object->name() + "\" at " + where(footprint.centre) +
+                                       " stands where a bus's body passes with its rear axle at " + where(at));
+            });
+        });
     return checked;
 }
 
@@ -505,7 +542,8 @@ int runCheckWorld(const Options& options, std::ostream& out) {
     const WorldCheckReport r = checkWorld(city);
     out << "CITY: " << r.routes << " routes, " << r.stops << " stops, " << r.lanePoints << " lane points checked\n"
         << "CITY: " << r.buildings << " buildings, " << r.kerbColliders << " kerb colliders, " << r.sceneColliders
-        << " solid scene colliders clear of the lanes\n"
+        << " solid scene colliders clear of the lanes, " << r.sweptColliders
+        << " above the kerbs clear of every bus's swept body\n"
         << "CITY: " << r.trafficLoops << " traffic loops with " << r.spawners << " spawners, " << r.junctions
         << " junctions, " << r.lightGroups << " light groups\n";
     for (const std::string& f : r.failures) out << "CITY: FAIL " << f << "\n";

@@ -6,7 +6,8 @@
 // bus's rear wheels), enters each stop trigger in route order and ends inside
 // the finish volume on a paved area of at least 30 x 30 m.
 // No building or kerb reaches into a lane a bus drives, nor does any solid
-// static collider of the built driving scene, and every traffic loop is closed
+// static collider of the built driving scene, nor does any that stands above the
+// kerbs into the ground a bus's body sweeps there; every traffic loop is closed
 // and runs on the road. No traffic loop drives against the lane of a bus whose
 // trip switches it on, nor against another loop, within a car's reach; none
 // turns round near a stop trigger, in a junction or across a bus lane, and none
@@ -33,6 +34,7 @@ struct WorldCheckReport {
     int buildings = 0;
     int kerbColliders = 0;
     int sceneColliders = 0;  // solid static colliders of the built driving scene
+    int sweptColliders = 0;  // those of them standing above the bus's underside
     int trafficLoops = 0;
     int spawners = 0;
     int junctions = 0;
@@ -46,6 +48,10 @@ WorldCheckReport checkWorld(const CityLayout& city);
 // out) that reach into a bus lane of `city` or within a traffic car's sensor
 // reach of one of its spawners, as failures; returns how many were checked.
 int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::string>& failures);
+// The solid static colliders of `scene` that stand above a bus's underside
+// (furniture, signal poles, buildings) and overlap the ground some garage bus's
+// body sweeps on a bus lane of `city`, as failures; returns how many were checked.
+int checkSweptBodies(Scene& scene, const CityLayout& city, std::vector<std::string>& failures);
 // Runs the command: 0 when every check passes, 1 otherwise (or when the map
 // cannot be written).
 int runCheckWorld(const Options& options, std::ostream& out);

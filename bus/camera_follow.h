@@ -1,6 +1,8 @@
 // The chase camera: glides after the live bus's goal point every physics step and
 // looks at the bus's look point. Both points are transforms parented to the bus,
-// so the look buttons move them; the camera itself sits at the top level.
+// so the look buttons move them; the camera itself sits at the top level. It never
+// stands inside or behind a building or street furniture: a ray from the look
+// point back to the camera brings it in short of the first static solid.
 #pragma once
 
 #include "platform/core/component.h"

@@ -1,7 +1,7 @@
 // Builds the city of the driving scene from the generated layout (city_layout.h):
-// merged static meshes per tile, colliders for kerbs and buildings, traffic lights,
-// traffic loops with their spawners and the car pool, the route groups and the
-// route drawings of the map.
+// merged static meshes per tile, box colliders for kerbs, buildings and street
+// furniture as they are drawn, traffic lights, traffic loops with their spawners
+// and the car pool, the route groups and the route drawings of the map.
 #include "world/city.h"
 
 #include <cmath>
@@ -27,7 +27,6 @@ namespace {
 
 constexpr float kGroundSize = 16000;     // metres: covers the whole route area with margin
 constexpr int kTrafficPoolSize = 40;
-constexpr float kMinKerbCollider = 10;   // metres: shorter kerb pieces are drawn only
 constexpr float kNaviWidth = 8;          // metres, as the map camera sees the route
 constexpr float kNaviHeight = 0.5f;      // metres above the road
 constexpr float kDetailDistance = 350;   // metres
@@ -93,18 +92,24 @@ void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes, Til
     }
 }
 
+// A solid box standing on the ground, `size` in the frame turned by `heading`.
+void addSolid(Scene& scene, GameObject& parent, const char* name, Vec3 base, Vec3 size, float heading) {
+    GameObject& c = scene.createObject(name, &parent);
+    c.setPositionAndRotation(base + Vec3(0, size.y / 2, 0), fromEuler({0, heading, 0}));
+    c.addComponent<BoxCollider>().size = size;
+}
+
+// Every kerb piece is solid, the short ones round the corners too: the wheels
+// climb its 15 cm, and nothing else reaches down to it.
 void addKerbs(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& meshes,
               TiledMeshes& detail) {
     GameObject& colliders = scene.createObject("KerbColliders", &root);
     for (const KerbPiece& k : city.kerbs) {
         const Vec3 mid = (k.a + k.b) * 0.5f;
-        const float length = std::hypot(k.b.x - k.a.x, k.b.z - k.a.z);
         const float heading = headingOf(k.b - k.a);
-        detail.at(mid, *p.kerb).addBox(mid, {kKerbWidth, kKerbHeight, length + 0.05f}, heading);
-        if (length < kMinKerbCollider) continue;
-        GameObject& c = scene.createObject("Kerb", &colliders);
-        c.setPositionAndRotation(mid + Vec3(0, kKerbHeight / 2, 0), fromEuler({0, heading, 0}));
-        c.addComponent<BoxCollider>().size = {kKerbWidth, kKerbHeight, length};
+        const Vec3 size{kKerbWidth, kKerbHeight, std::hypot(k.b.x - k.a.x, k.b.z - k.a.z) + 0.05f};
+        detail.at(mid, *p.kerb).addBox(mid, size, heading);
+        addSolid(scene, colliders, "Kerb", mid, size, heading);
     }
     for (const KerbPiece& k : city.pavements)
         meshes.at((k.a + k.b) * 0.5f, *p.pavement).addRibbon({k.a, k.b}, kPavementWidth, 0.01f);
@@ -114,28 +119,38 @@ void addBuildings(Scene& scene, GameObject& root, const CityLayout& city, const 
     GameObject& colliders = scene.createObject("BuildingColliders", &root);
     for (const Building& b : city.buildings) {
         meshes.at(b.centre, *p.buildings[b.colour]).addBox(b.centre, b.size, b.heading);
-        GameObject& c = scene.createObject("Building", &colliders);
-        c.setPositionAndRotation(b.centre + Vec3(0, b.size.y / 2, 0), fromEuler({0, b.heading, 0}));
-        c.addComponent<BoxCollider>().size = b.size;
+        addSolid(scene, colliders, "Building", b.centre, b.size, b.heading);
     }
 }
 
-void addFurniture(const CityLayout& city, const Palette& p, TiledMeshes& detail) {
+// Street furniture is solid where it is drawn within the bus's height: the lamp
+// pole, the tree with its crown, the whole shelter. None carries a tag, so a bus
+// that hits one counts no accident and the traffic sensors do not stop for it.
+void addFurniture(Scene& scene, GameObject& root, const CityLayout& city, const Palette& p, TiledMeshes& detail) {
+    GameObject& colliders = scene.createObject("FurnitureColliders", &root);
     for (const StreetLamp& l : city.lamps) {
         const Vec3 arm = groundDirection(l.heading);
-        detail.at(l.position, *p.pole).addBox(l.position, {0.2f, 8, 0.2f}, l.heading);
+        detail.at(l.position, *p.pole).addBox(l.position, kLampPoleSize, l.heading);
         detail.at(l.position, *p.pole).addBox(l.position + arm * 1.0f + Vec3(0, 7.8f, 0), {0.12f, 0.12f, 2.0f}, l.heading);
         detail.at(l.position, *p.lamps[l.kind]).addBox(l.position + arm * 1.9f + Vec3(0, 7.6f, 0), {0.4f, 0.2f, 0.7f}, l.heading);
+        addSolid(scene, colliders, "LampPost", l.position, kLampPoleSize, l.heading);
     }
     for (const Tree& t : city.trees) {
-        detail.at(t.position, *p.trunk).addBox(t.position, {0.35f, t.height * 0.45f, 0.35f}, 0);
-        detail.at(t.position, *p.leaves).addBox(t.position + Vec3(0, t.height * 0.4f, 0), {2.6f, t.height * 0.6f, 2.6f}, 45);
+        const Vec3 crownBase = t.position + Vec3(0, t.crownBase(), 0);
+        detail.at(t.position, *p.trunk).addBox(t.position, t.trunkSize(), 0);
+        detail.at(t.position, *p.leaves).addBox(crownBase, t.crownSize(), Tree::kCrownHeading);
+        // The crown's collider reaches down to the ground: a bus roof under its
+        // lower face would be pressed into the road and pinned there.
+        const Vec3 crown = t.crownSize();
+        addSolid(scene, colliders, "Tree", t.position, {crown.x, t.crownBase() + crown.y, crown.z}, Tree::kCrownHeading);
     }
     for (const Shelter& s : city.shelters) {
         const Vec3 back = -groundDirection(s.heading);
-        detail.at(s.position, *p.shelter).addBox(s.position + Vec3(0, 2.5f, 0), {4.2f, 0.12f, 2.0f}, s.heading + 90);
-        detail.at(s.position, *p.shelter).addBox(s.position + back * 0.9f, {4.0f, 2.5f, 0.08f}, s.heading);
+        const Vec3 size = kShelterSize;
+        detail.at(s.position, *p.shelter).addBox(s.position + Vec3(0, size.y - 0.12f, 0), {size.x, 0.12f, size.z}, s.heading);
+        detail.at(s.position, *p.shelter).addBox(s.position + back * 0.9f, {size.x - 0.2f, size.y - 0.12f, 0.08f}, s.heading);
         detail.at(s.position, *p.pole).addBox(s.position + back * 0.5f, {3.0f, 0.45f, 0.45f}, s.heading);
+        addSolid(scene, colliders, "Shelter", s.position, size, s.heading);
     }
 }
 
@@ -209,7 +224,7 @@ CityParts buildCity(Scene& scene) {
     addRoads(city, p, meshes, detail);
     addKerbs(scene, root, city, p, meshes, detail);
     addBuildings(scene, root, city, p, meshes);
-    addFurniture(city, p, detail);
+    addFurniture(scene, root, city, p, detail);
     addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
     meshes.emit(scene, root, "city");
     detail.emit(scene, root, "city detail", kDetailDistance);

@@ -30,6 +30,7 @@ CityLayout generateCity(std::span<const RouteInput> routes, std::span<const std:
     placeScenery(city, routes, bays);
     placeJunctions(city, bays);
     placeTrafficLoops(city, routes, routeGroups);
+    clearSpawnerSightlines(city);
     return city;
 }
 

@@ -26,6 +26,9 @@ struct KerbPiece {
     Vec3 a, b;  // ends on the ground, metres
 };
 
+inline constexpr Vec3 kLampPoleSize{0.2f, 8, 0.2f};  // metres
+inline constexpr Vec3 kShelterSize{4.2f, 2.62f, 2.0f};  // metres: along the kerb, up to the roof, deep
+
 struct StreetLamp {
     Vec3 position;  // foot of the pole, metres
     float heading;  // degrees: the arm reaches over the road
@@ -33,8 +36,14 @@ struct StreetLamp {
 };
 
 struct Tree {
+    static constexpr float kCrownHeading = 45;  // degrees
+
     Vec3 position;  // metres
     float height;   // metres
+
+    Vec3 trunkSize() const { return {0.35f, height * 0.45f, 0.35f}; }
+    float crownBase() const { return height * 0.4f; }  // metres above the ground
+    Vec3 crownSize() const { return {2.6f, height * 0.6f, 2.6f}; }
 };
 
 struct Shelter {

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "platform/core/random.h"
+#include "world/body_sweep.h"
+#include "world/traffic_builder.h"
 
 namespace cb {
 
@@ -15,6 +17,7 @@ namespace {
 constexpr uint64_t kCitySeed = 0x5eed2026c17b05ull;
 constexpr float kCell = 50;                 // metres: placement grids
 constexpr float kBuildingGap = 1.5f;        // metres between neighbouring buildings
+constexpr float kSightlineMargin = 0.25f;  // metres kept beyond a spawned car's sensor reach
 constexpr float kBuildingSetback = 2.0f;    // metres between the pavement and a facade, out of a traffic car's sensor reach
 constexpr float kMarkerKeepOut = 6;         // metres around a stop marker kept free of trees and lamps
 constexpr float kLampSpacing = 36;          // metres along a road side
@@ -41,54 +44,6 @@ private:
     std::map<std::pair<int, int>, std::vector<Vec3>> cells_;
 };
 
-// Ground rectangles: buildings against each other, trees against buildings.
-struct Rect {
-    Vec3 centre;
-    float halfX, halfZ;  // metres, in the rectangle's own frame
-    float heading;
-};
-
-bool separatedOnAxis(const Rect& a, const Rect& b, Vec3 axis) {
-    auto radius = [&](const Rect& r) {
-        const Vec3 x = -groundLeft(r.heading), z = groundDirection(r.heading);
-        return r.halfX * std::abs(glm::dot(x, axis)) + r.halfZ * std::abs(glm::dot(z, axis));
-    };
-    return std::abs(glm::dot(b.centre - a.centre, axis)) > radius(a) + radius(b);
-}
-
-bool overlaps(const Rect& a, const Rect& b) {
-    for (const Rect* r : {&a, &b})
-        for (Vec3 axis : {-groundLeft(r->heading), groundDirection(r->heading)})
-            if (separatedOnAxis(a, b, axis)) return false;
-    return true;
-}
-
-class RectGrid {
-public:
-    bool overlapsAny(const Rect& r) const {
-        bool hit = false;
-        visit(r, [&](const Rect& other) { hit = hit || overlaps(r, other); });
-        return hit;
-    }
-    void add(const Rect& r) {
-        const float reach = std::hypot(r.halfX, r.halfZ);
-        for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
-            for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z) cells_[{x, z}].push_back(r);
-    }
-
-private:
-    static int cellOf(float v) { return int(std::floor(v / kCell)); }
-    template <class F>
-    void visit(const Rect& r, F&& f) const {
-        const float reach = std::hypot(r.halfX, r.halfZ);
-        for (int x = cellOf(r.centre.x - reach); x <= cellOf(r.centre.x + reach); ++x)
-            for (int z = cellOf(r.centre.z - reach); z <= cellOf(r.centre.z + reach); ++z)
-                if (auto it = cells_.find({x, z}); it != cells_.end())
-                    for (const Rect& o : it->second) f(o);
-    }
-    std::map<std::pair<int, int>, std::vector<Rect>> cells_;
-};
-
 Vec3 axisPoint(const EdgePoint& p) { return p.lane + groundLeft(p.heading) * kAxisOffset; }
 
 class SceneryPlacer {
@@ -99,6 +54,7 @@ public:
         for (const RouteInput& r : routes)
             for (const RouteStopInput& s : r.stops)
                 if (!s.finish) markers_.add({s.x, 0, s.z});
+        sweepBuses();
         placeShelters();
         for (const RoadEdge& e : city_.roads.edges()) placeKerbs(e);
         for (const RoadEdge& e : city_.roads.edges()) placeBuildings(e);
@@ -108,14 +64,22 @@ public:
 private:
     const RoadGraph& roads() const { return city_.roads; }
 
+    // The ground every bus of the garage sweeps on the routes' lanes: no furniture
+    // stands there.
+    void sweepBuses() {
+        for (size_t r = 0; r < roads().routeCount(); ++r)
+            eachBodyRect(roads().routePath(int(r)), kDriverLineMargin, [&](const GroundRect& body, Vec3) { swept_.add(body, true); });
+    }
+
     void placeShelters() {
         for (const GroundPose& lane : bays_.lanes) {
             const Vec3 right = -groundLeft(lane.heading);
             const Vec3 kerb = toVec(lane) + right * (kLaneWidth / 2);
             const Vec3 at = kerb + right * (kKerbWidth + 3.3f) + groundDirection(lane.heading) * 4.0f;
-            if (roads().clearance(at, 10) < 2.5f) continue;
+            const GroundRect footprint{at, kShelterSize.x / 2, kShelterSize.z / 2, lane.heading - 90};
+            if (roads().clearance(at, 10) < 2.5f || swept_.overlapsAny(footprint)) continue;
             city_.shelters.push_back({at, lane.heading - 90});
-            occupied_.add({at, 2.2f, 1.0f, lane.heading - 90});
+            occupied_.add({at, 2.2f, 1.0f, lane.heading - 90}, true);
         }
     }
 
@@ -165,7 +129,7 @@ private:
         open = true;
     }
 
-    bool clearOfRoads(const Rect& r, float gap) const {
+    bool clearOfRoads(const GroundRect& r, float gap) const {
         // Clear as a whole circle: done. Otherwise sub-squares of at most 4 m keep the
         // circle test close to the real footprint.
         if (roads().clearance(r.centre, gap + 40) >= gap + std::hypot(r.halfX, r.halfZ)) return true;
@@ -191,10 +155,10 @@ private:
                 const int colour = random_.range(0, kBuildingPalette);
                 const float setback = p.halfWidth + kKerbWidth + kPavementWidth + kBuildingSetback + depth / 2;
                 const Vec3 out = groundLeft(p.heading) * float(side);
-                const Rect rect{axisPoint(p) + out * setback, depth / 2, width / 2, p.heading};
-                const Rect padded{rect.centre, rect.halfX + kBuildingGap / 2, rect.halfZ + kBuildingGap / 2, rect.heading};
+                const GroundRect rect{axisPoint(p) + out * setback, depth / 2, width / 2, p.heading};
+                const GroundRect padded{rect.centre, rect.halfX + kBuildingGap / 2, rect.halfZ + kBuildingGap / 2, rect.heading};
                 if (clearOfRoads(rect, kKerbWidth + kPavementWidth) && !occupied_.overlapsAny(padded)) {
-                    occupied_.add(padded);
+                    occupied_.add(padded, true);
                     city_.buildings.push_back({rect.centre, {depth, height, width}, p.heading, colour});
                 }
                 along += width + random_.range(2.0f, 10.0f);
@@ -207,18 +171,20 @@ private:
             for (float along = side > 0 ? 0 : kLampSpacing / 2; along < e.length; along += kLampSpacing) {
                 const EdgePoint p = pointAlong(e, along);
                 const Vec3 at = axisPoint(p) + groundLeft(p.heading) * (float(side) * (p.halfWidth + kKerbWidth + 0.5f));
+                const float heading = p.heading + float(side) * 90;
                 if (roads().clearance(at, 4) < 0.6f || markers_.anyWithin(at, kMarkerKeepOut) || lampGrid_.anyWithin(at, 14) ||
-                    occupied_.overlapsAny({at, 0.3f, 0.3f, 0}))
+                    occupied_.overlapsAny({at, 0.3f, 0.3f, 0}) || swept_.overlapsAny({at, kLampPoleSize.x / 2, kLampPoleSize.z / 2, heading}))
                     continue;
                 lampGrid_.add(at);
-                city_.lamps.push_back({at, p.heading + float(side) * 90, random_.range(0, 2)});
+                city_.lamps.push_back({at, heading, random_.range(0, 2)});
             }
             for (float along = random_.range(0.0f, kTreeSpacing); along < e.length; along += kTreeSpacing) {
                 if (random_.range(0, 10) < 4) continue;
                 const EdgePoint p = pointAlong(e, along);
                 const Vec3 at = axisPoint(p) + groundLeft(p.heading) * (float(side) * (p.halfWidth + kKerbWidth + 2.8f));
+                const Vec3 crown = Tree{at, 0}.crownSize();
                 if (roads().clearance(at, 4) < 2.0f || markers_.anyWithin(at, kMarkerKeepOut) || lampGrid_.anyWithin(at, 4) ||
-                    occupied_.overlapsAny({at, 1.2f, 1.2f, 0}))
+                    occupied_.overlapsAny({at, 1.2f, 1.2f, 0}) || swept_.overlapsAny({at, crown.x / 2, crown.z / 2, Tree::kCrownHeading}))
                     continue;
                 city_.trees.push_back({at, random_.range(4.0f, 8.0f)});
             }
@@ -229,7 +195,7 @@ private:
     const StopBays& bays_;
     Random random_;
     PointGrid markers_, lampGrid_;
-    RectGrid occupied_;
+    RectGrid<bool> occupied_{kCell}, swept_{kCell};
 };
 
 }  // namespace
@@ -258,6 +224,30 @@ StopBays stopBaysOf(const RoadGraph& roads) {
 
 void placeScenery(CityLayout& city, std::span<const RouteInput> routes, const StopBays& bays) {
     SceneryPlacer(city, bays).run(routes);
+}
+
+// A car comes out of the pool with its old heading and, if it went in held, its
+// hold: furniture its sensor sees from a spawner, whichever way it faces, would
+// hold it there for good. Furniture gives way: a spawner is where traffic starts.
+void clearSpawnerSightlines(CityLayout& city) {
+    const float reach = trafficSensorReach() + kSightlineMargin;
+    std::vector<GroundRect> sights;  // squares round the spawners, a little larger than the sensor's circle
+    for (const TrafficLoop& loop : city.trafficLoops)
+        for (int index : loop.spawners) sights.push_back({loop.waypoints[size_t(index)], reach, reach, 0});
+    const auto seen = [&](const GroundRect& r) {
+        return std::any_of(sights.begin(), sights.end(), [&](const GroundRect& s) {
+            return groundDistance(s.centre, r.centre) < 2 * (reach + r.halfX + r.halfZ) && overlaps(s, r);
+        });
+    };
+    std::erase_if(city.lamps, [&](const StreetLamp& l) {
+        return seen({l.position, kLampPoleSize.x / 2, kLampPoleSize.z / 2, l.heading});
+    });
+    std::erase_if(city.trees, [&](const Tree& t) {
+        return seen({t.position, t.crownSize().x / 2, t.crownSize().z / 2, Tree::kCrownHeading});
+    });
+    std::erase_if(city.shelters, [&](const Shelter& s) {
+        return seen({s.position, kShelterSize.x / 2, kShelterSize.z / 2, s.heading});
+    });
 }
 
 }  // namespace cb

@@ -25,4 +25,8 @@ StopBays stopBaysOf(const RoadGraph& roads);
 // keep clear of the stop markers of `routes`.
 void placeScenery(CityLayout& city, std::span<const RouteInput> routes, const StopBays& bays);
 
+// Takes away the street lights, trees and shelters a car placed at one of the
+// traffic loops' spawners could see with its sensor (run after the loops).
+void clearSpawnerSightlines(CityLayout& city);
+
 }  // namespace cb

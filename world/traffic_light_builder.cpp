@@ -25,6 +25,10 @@ void buildPole(Scene& scene, GameObject& group, const LightPole& pole, TrafficLi
     addShape(scene, root, unitCylinder(a), metal, {0, kPoleHeight / 2, 0}, {0.14f, kPoleHeight, 0.14f}, Vec3(0), "pole");
     const float headCentre = kPoleHeight + kHeadHeight / 2;
     addShape(scene, root, unitBox(a), metal, {0, headCentre, 0}, {0.45f, kHeadHeight, 0.3f}, Vec3(0), "head");
+    // Solid up to the head, like the rest of the street furniture (no tag: no accident).
+    auto& solid = root.addComponent<BoxCollider>();
+    solid.center = {0, kPoleHeight / 2, 0};
+    solid.size = {0.14f, kPoleHeight, 0.14f};
     // The lamps sit on the face towards the oncoming traffic, i.e. along the pole's heading.
     const float face = 0.16f;
     const Vec3 lampSize(kLampDiameter, kLampDiameter, 0.06f);

@@ -1,5 +1,5 @@
-// Builds one traffic-light group of the driving scene: signal poles with red,
-// yellow and green lamps, red-light boxes (trigger volumes tagged "Kirmizi",
+// Builds one traffic-light group of the driving scene: solid signal poles with
+// red, yellow and green lamps, red-light boxes (trigger volumes tagged "Kirmizi",
 // switched off until the group's first red phase), and the group object carrying
 // the TrafficLightController that cycles them. Lamps use the shared signal
 // materials of world/materials.h and start dark.

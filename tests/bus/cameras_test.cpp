@@ -142,6 +142,35 @@ TEST_F(TestGround, ChaseCameraGlidesOnlyDuringPhysicsSteps) {
     expectNear(camera.position(), goal, "settled");
 }
 
+// A wall between the bus and the camera's goal brings the camera in short of it;
+// a trigger volume and a moving body on the way do not.
+TEST_F(TestGround, ChaseCameraStopsShortOfAWallButNotOfTriggersOrBodies) {
+    load();
+    GameObject& camera = *bus->Camera;
+    const Vec3 look = bus->looktarget->position();
+    const Vec3 goal = bus->target->position() + camera.getComponent<CameraFollow>()->dist;
+    const Vec3 toGoal = glm::normalize(goal - look);
+    auto box = [&](const char* name, float along, bool trigger, bool body) {
+        GameObject& o = scene().createObject(name);
+        o.setPosition(look + toGoal * along);
+        auto& collider = o.addComponent<BoxCollider>();
+        collider.size = {6, 6, 0.4f};
+        collider.isTrigger = trigger;
+        if (body) o.addComponent<Rigidbody>().isKinematic = true;
+        return &o;
+    };
+    const float wallAt = glm::length(goal - look) - 3;
+    box("Gate", wallAt - 4, true, false);
+    box("Car", wallAt - 2, false, true);
+    GameObject* wall = box("Wall", wallAt, false, false);
+    // The wall's face towards the bus lies 0.2 m nearer; the camera keeps half a metre off it.
+    engine.runFrames(120);
+    EXPECT_NEAR(glm::length(camera.position() - look), wallAt - 0.2f - 0.5f, 0.05f);
+    scene().destroy(*wall);
+    engine.runFrames(120);
+    expectNear(camera.position(), bus->target->position() + camera.getComponent<CameraFollow>()->dist, "clear again");
+}
+
 TEST_F(TestGround, BigMapPausesAndPansAndClosingPutsTheSmallMapBack) {
     load();
     Button* map = button("MapButton");

@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
 #include "world/city.h"
+#include "world/body_sweep.h"
 #include "world/city_layout.h"
 #include "world/road_graph.h"
 #include "world/traffic_builder.h"
@@ -178,6 +179,27 @@ TEST(CheckWorld, FindsASolidColliderWithinASpawnedCarsSensorReach) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("traffic loop 1 places cars at"), std::string::npos) << failures[0];
     EXPECT_NE(failures[0].find("\"Wall\""), std::string::npos) << failures[0];
+}
+
+// Ahead of the rear axle, beside the lane, stands a post a bus's nose sweeps over
+// and a block low enough for the body to pass above.
+TEST(CheckWorld, FindsAPostInTheSweptBodyButNotALowBlock) {
+    const LanePoint at = cityLayout().roads.routePath(3)[200];
+    const Vec3 nose = at.position + groundDirection(at.heading) * (garageReach().ahead - 0.5f) - groundLeft(at.heading) * 1.0f;
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    engine.registerScene(50, [&](Scene& s) {
+        buildCity(s);
+        for (auto [name, height] : {std::pair{"Post", 3.0f}, std::pair{"Block", 0.3f}}) {
+            GameObject& o = s.createObject(name);
+            o.setPosition(nose + Vec3(0, height / 2, 0));
+            o.addComponent<BoxCollider>().size = {0.2f, height, 0.2f};
+        }
+    });
+    engine.loadScene(50);
+    std::vector<std::string> failures;
+    checkSweptBodies(*engine.scene(), cityLayout(), failures);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"Post\""), std::string::npos) << failures[0];
 }
 
 }  // namespace
