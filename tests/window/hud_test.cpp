@@ -83,12 +83,49 @@ TEST(Hud, SwitchLampsShowTheBusSwitches) {
     EXPECT_TRUE(isLitGreen(pixel(img, lampAt(7)))) << "mirror lamp dark with the mirrors on";
 }
 
-TEST(Hud, CabViewIsDrawn) {
+// Whether any pixel of the square of `half` pixels around `at` passes `test`:
+// the cab's parts are small, and a few pixels of slack keep the checks to what
+// the picture shows rather than to exact rasterising.
+template <class Test>
+bool near(const Image& img, glm::vec2 at, float half, Test test) {
+    for (float y = at.y - half; y <= at.y + half; ++y)
+        for (float x = at.x - half; x <= at.x + half; ++x)
+            if (test(pixel(img, {x, y}))) return true;
+    return false;
+}
+
+bool isCabBlack(Rgb c) { return std::max({c.r, c.g, c.b}) < 30; }
+bool isDialFace(Rgb c) { return std::min({c.r, c.g, c.b}) > 70 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30; }
+bool isWheelMark(Rgb c) { return c.r > 70 && c.r > c.g + 40 && c.r > c.b + 50; }
+
+TEST(Hud, CabViewShowsTheWheelDashboardAndPillars) {
+    const std::string cab = kDriving + "call SimpleCarController.AnaKamera\nframes 2\n";
     const Image chase = shoot("hud-cab-chase", kDriving);
-    const Image cab = shoot("hud-cab-view", kDriving + "call SimpleCarController.AnaKamera\nframes 2\n");
-    ASSERT_EQ(cab.width, 1280);
-    EXPECT_GT(pixelStats(cab).deviation, 3);
-    EXPECT_GT(imageDifference(chase, cab), 5) << "the cab view looks like the chase view";
+    const Image img = shoot("hud-cab-view", cab);
+    ASSERT_EQ(img.width, 1280);
+    EXPECT_GT(imageDifference(chase, img), 5) << "the cab view looks like the chase view";
+    // Where the forward cab view puts them (the bus at rest, wheel straight).
+    EXPECT_TRUE(near(img, {577, 452}, 8, isWheelMark)) << "no centre mark at the top of the steering wheel";
+    EXPECT_TRUE(near(img, {430, 520}, 8, isCabBlack)) << "no steering wheel rim";
+    EXPECT_TRUE(near(img, {490, 520}, 10, isDialFace)) << "no speedometer face on the dashboard";
+    EXPECT_TRUE(near(img, {690, 470}, 10, isDialFace)) << "no rev counter face on the dashboard";
+    EXPECT_TRUE(near(img, {370, 200}, 10, isCabBlack)) << "no left windscreen pillar";
+    EXPECT_TRUE(near(img, {1030, 200}, 10, isCabBlack)) << "no right windscreen pillar";
+    // Full lock: the wheel has turned, so its mark has left the top.
+    const Image steered = shoot("hud-cab-steered", kDriving + "axis Horizontal 1\nseconds 1\n"
+                                                              "call SimpleCarController.AnaKamera\nframes 2\n");
+    ASSERT_EQ(steered.width, 1280);
+    EXPECT_FALSE(near(steered, {577, 452}, 8, isWheelMark)) << "the steering wheel does not turn with the steering";
+}
+
+TEST(Hud, WiperSweepsTheWindscreen) {
+    const std::string cab = kDriving + "call SimpleCarController.AnaKamera\n";
+    const Image rest = shoot("hud-cab-wiper-rest", cab + "frames 2\n", 1);
+    const Image sweeping = shoot("hud-cab-wiper", cab + "call SimpleCarController.SilecekAc\nseconds 0.5\n", 1);
+    ASSERT_EQ(sweeping.width, 1280);
+    // Half a stroke in, the wiper crosses the glass in front of the driver.
+    EXPECT_GT(imageDifference(crop(rest, 500, 100, 300, 260), crop(sweeping, 500, 100, 300, 260)), 2)
+        << "no wiper on the glass";
 }
 
 }  // namespace
