@@ -68,6 +68,11 @@ TEST(Hud, SpeedometerNeedleLiesOnTheMarkOfTheSpeedShown) {
     // The labelled marks sit where the same rule puts the needle for their speed.
     for (float mark : {0.0f, 40.0f, 80.0f, 120.0f, 160.0f, 200.0f})
         EXPECT_TRUE(isMark(pixel(img, onDial(mark, r * 0.86f)))) << "no mark for " << mark;
+    // Over the dark road the pedals keep their light frame round a dark face.
+    for (glm::vec2 frame : {glm::vec2(998, 610), glm::vec2(1128, 600)}) {
+        EXPECT_TRUE(isMark(pixel(img, frame))) << "no pedal frame at x " << frame.x;
+        EXPECT_LT(pixel(img, frame + glm::vec2(40, 40)).g, 80) << "no dark pedal face inside the frame at x " << frame.x;
+    }
 }
 
 TEST(Hud, SwitchLampsShowTheBusSwitches) {
