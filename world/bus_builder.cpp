@@ -9,11 +9,13 @@
 // z = 6). Each model places the rigs so those numbers fit its length.
 #include "world/bus_builder.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "bus/bus_models.h"
+#include "bus/cab_gauge.h"
 #include "bus/camera_follow.h"
 #include "bus/door_leaf_animator.h"
 #include "bus/player_audio.h"
@@ -95,6 +97,7 @@ private:
     void wheels();
     void interior();
     void dashboard();
+    void followHudDials();
     void steeringWheel();
     void windscreenFrame();
     // z of the driver's eye in the forward cab view, in the bus frame.
@@ -111,6 +114,7 @@ private:
     GameObject& chaseCamera_;
     GameObject* root_ = nullptr;
     SimpleCarController* bus_ = nullptr;
+    std::vector<CabGauge*> cabGauges_;  // the dashboard's needles, speedometer first
     BusParts parts_;
 };
 
@@ -137,6 +141,7 @@ BusParts BusBuilder::build() {
     bus_->maxHiz = model_.maxHiz;
     bus_->Camera = &chaseCamera_;
     const HudParts hud = buildBusHud(scene_, *root_, *bus_);
+    followHudDials();
     parts_.hudRoot = hud.root;
     parts_.gpsText = hud.gpsText;
     root_->setActive(false);
@@ -358,7 +363,7 @@ void BusBuilder::interior() {
 }
 
 // The driver's desk: the dash under the windscreen, the instrument hood in front
-// of the driver with the speedometer and rev counter faces, and the switch panel.
+// of the driver with the speedometer and the second dial, and the switch panel.
 void BusBuilder::dashboard() {
     Material& dashMat = paint("bus.dash", {0.2f, 0.2f, 0.22f, 1});
     Material& hoodMat = paint("bus.dashHood", {0.1f, 0.1f, 0.11f, 1});
@@ -371,15 +376,29 @@ void BusBuilder::dashboard() {
     GameObject& hood = child(desk, "InstrumentHood", Vec3(-kDriverX, kDashTop + 0.1f, f_.front - 1.0f), Vec3(35, 0, 0));
     box(hood, hoodMat, Vec3(0, 0, 0.04f), Vec3(0.72f, 0.26f, 0.1f), "hood");
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& dial = child(hood, side < 0 ? "Speedometer" : "RevCounter", Vec3(side * 0.17f, 0, -0.02f));
+        GameObject& dial = child(hood, side < 0 ? "Speedometer" : "SecondDial", Vec3(side * 0.17f, 0, -0.02f));
         addShape(scene_, dial, unitCylinder(assets_), faceMat, Vec3(0), Vec3(0.2f, 0.01f, 0.2f), Vec3(90, 0, 0), "face");
-        // At rest: the needle lies toward the dial's lower left, where the marks start.
-        box(dial, needleMat, Vec3(-0.035f, -0.035f, -0.01f), Vec3(0.09f, 0.012f, 0.005f), "needle")
-            .gameObject().setLocalEulerAngles(Vec3(0, 0, 45));
+        // The needle turns on the pivot as the HUD's does; `rest` carries the bar at
+        // the HUD needle's own rest angle (set once the HUD is built).
+        GameObject& pivot = child(dial, "needle", Vec3(0, 0, -0.012f));
+        cabGauges_.push_back(&pivot.addComponent<CabGauge>());
+        GameObject& rest = child(pivot, "rest", Vec3(0));
+        box(rest, needleMat, Vec3(0, 0.035f, 0), Vec3(0.012f, 0.09f, 0.005f), "bar");
     }
     for (int i = 0; i < 4; ++i)
         box(desk, switchMat, Vec3(0.25f + 0.12f * float(i), kDashTop + 0.01f, f_.front - 0.9f),
             Vec3(0.08f, 0.02f, 0.06f), "switch");
+}
+
+// The dashboard's speedometer and second dial follow the HUD's two needles.
+void BusBuilder::followHudDials() {
+    const std::array<GameObject*, 2> hudNeedles{bus_->ibre.get(), bus_->ibre2.get()};
+    for (size_t i = 0; i < cabGauges_.size() && i < hudNeedles.size(); ++i) {
+        GameObject* hudNeedle = hudNeedles[i];
+        if (!hudNeedle || hudNeedle->childCount() == 0) continue;
+        cabGauges_[i]->hudNeedle = hudNeedle;
+        cabGauges_[i]->gameObject().child(0)->setLocalEulerAngles(hudNeedle->child(0)->localEulerAngles());
+    }
 }
 
 // A round rim of short segments on three spokes, with the centre mark at the top;

@@ -113,7 +113,7 @@ TEST(Hud, CabViewShowsTheWheelDashboardAndPillars) {
     EXPECT_TRUE(near(img, {577, 452}, 8, isWheelMark)) << "no centre mark at the top of the steering wheel";
     EXPECT_TRUE(near(img, {430, 520}, 8, isCabBlack)) << "no steering wheel rim";
     EXPECT_TRUE(near(img, {490, 520}, 10, isDialFace)) << "no speedometer face on the dashboard";
-    EXPECT_TRUE(near(img, {690, 470}, 10, isDialFace)) << "no rev counter face on the dashboard";
+    EXPECT_TRUE(near(img, {690, 470}, 10, isDialFace)) << "no second dial face on the dashboard";
     EXPECT_TRUE(near(img, {370, 200}, 10, isCabBlack)) << "no left windscreen pillar";
     EXPECT_TRUE(near(img, {1030, 200}, 10, isCabBlack)) << "no right windscreen pillar";
     // Full lock: the wheel has turned, so its mark has left the top.
