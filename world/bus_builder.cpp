@@ -38,12 +38,12 @@ constexpr float kCabRigEyeHeight = 0.6f;    // driver's eye height in the cab ri
 constexpr float kDriverEyeHeight = 1.95f;   // metres above the road
 // Far enough behind the windscreen for the front door's leaves to show at the
 // right edge of the forward cab view, as they do from a real driver's seat.
-constexpr float kEyeBehindFront = 1.9f;     // metres
+constexpr float kEyeBehindFront = 2.1f;     // metres
 constexpr float kDriverX = 0.55f;           // metres left of the centre line
 constexpr float kDashTop = 1.32f;           // metres above the road
 constexpr float kWheelCentreHeight = 1.4f;  // metres above the road
 constexpr float kWheelAhead = 0.6f;         // metres from the eye to the wheel's centre
-constexpr float kFrontDoorBehindFront = 0.85f;  // metres from the front bumper to the front door's middle
+constexpr float kFrontDoorBehindFront = 0.75f;  // metres from the front bumper to the front door's middle
 constexpr float kChaseRigFront = 6;         // bus front z in the chase rig's frame
 constexpr float kChaseRigHeight = 1.5f;     // metres: the look point's height
 constexpr float kRearPartLength = 3;        // metres of the tail carrying "PlayerArka"

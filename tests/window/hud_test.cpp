@@ -112,10 +112,15 @@ TEST(Hud, CabViewShowsTheWheelDashboardAndPillars) {
     // Where the forward cab view puts them (the bus at rest, wheel straight).
     EXPECT_TRUE(near(img, {577, 452}, 8, isWheelMark)) << "no centre mark at the top of the steering wheel";
     EXPECT_TRUE(near(img, {430, 520}, 8, isCabBlack)) << "no steering wheel rim";
-    EXPECT_TRUE(near(img, {490, 520}, 10, isDialFace)) << "no speedometer face on the dashboard";
-    EXPECT_TRUE(near(img, {690, 470}, 10, isDialFace)) << "no second dial face on the dashboard";
-    EXPECT_TRUE(near(img, {370, 200}, 10, isCabBlack)) << "no left windscreen pillar";
-    EXPECT_TRUE(near(img, {1030, 200}, 10, isCabBlack)) << "no right windscreen pillar";
+    EXPECT_TRUE(near(img, {495, 425}, 10, isDialFace)) << "no speedometer face on the dashboard";
+    EXPECT_TRUE(near(img, {665, 425}, 10, isDialFace)) << "no second dial face on the dashboard";
+    EXPECT_TRUE(near(img, {380, 200}, 10, isCabBlack)) << "no left windscreen pillar";
+    EXPECT_TRUE(near(img, {1000, 200}, 10, isCabBlack)) << "no right windscreen pillar";
+    // The front door's leaves fill the right edge; open, they swing out of it.
+    const Image open = shoot("hud-cab-doors-open", cab + "call SimpleCarController.KapiAc\nseconds 2\n");
+    ASSERT_EQ(open.width, 1280);
+    EXPECT_GT(imageDifference(crop(img, 1200, 240, 80, 220), crop(open, 1200, 240, 80, 220)), 20)
+        << "no door leaves at the right of the cab view";
     // Full lock: the wheel has turned, so its mark has left the top.
     const Image steered = shoot("hud-cab-steered", kDriving + "axis Horizontal 1\nseconds 1\n"
                                                               "call SimpleCarController.AnaKamera\nframes 2\n");
