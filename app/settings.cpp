@@ -139,7 +139,8 @@ Field keys(std::string action) {
 }
 
 std::map<std::string, Field, std::less<>> withKeys(std::map<std::string, Field, std::less<>> table) {
-    for (std::string_view action : keyActions()) table.emplace("keys." + std::string(action), keys(std::string(action)));
+    for (std::string_view action : keyActions())
+        table.emplace("keys." + std::string(action), keys(std::string(action)));
     return table;
 }
 

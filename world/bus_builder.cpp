@@ -377,7 +377,8 @@ void BusBuilder::dashboard() {
     box(hood, hoodMat, Vec3(0, 0, 0.04f), Vec3(0.72f, 0.26f, 0.1f), "hood");
     for (float side : {-1.0f, 1.0f}) {
         GameObject& dial = child(hood, side < 0 ? "Speedometer" : "SecondDial", Vec3(side * 0.17f, 0, -0.02f));
-        addShape(scene_, dial, unitCylinder(assets_), faceMat, Vec3(0), Vec3(0.2f, 0.01f, 0.2f), Vec3(90, 0, 0), "face");
+        addShape(scene_, dial, unitCylinder(assets_), faceMat, Vec3(0), Vec3(0.2f, 0.01f, 0.2f), Vec3(90, 0, 0),
+                 "face");
         // The needle turns on the pivot as the HUD's does; `rest` carries the bar at
         // the HUD needle's own rest angle (set once the HUD is built).
         GameObject& pivot = child(dial, "needle", Vec3(0, 0, -0.012f));

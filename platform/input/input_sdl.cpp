@@ -193,7 +193,8 @@ std::vector<std::string_view> keyActions() {
 
 bool rebindKeys(std::string_view action, const std::vector<SDL_Keycode>& keys) {
     std::vector<KeyBinding>& table = keyTable();
-    const auto first = std::find_if(table.begin(), table.end(), [&](const KeyBinding& k) { return k.action == action; });
+    const auto first =
+        std::find_if(table.begin(), table.end(), [&](const KeyBinding& k) { return k.action == action; });
     if (first == table.end() || keys.empty()) return false;
     // The new keys take the place of the first old one, so a key shared with an
     // action listed earlier (the arrows pan the open map first) keeps that order.

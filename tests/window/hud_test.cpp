@@ -71,7 +71,8 @@ TEST(Hud, SpeedometerNeedleLiesOnTheMarkOfTheSpeedShown) {
     // Over the dark road the pedals keep their light frame round a dark face.
     for (glm::vec2 frame : {glm::vec2(998, 610), glm::vec2(1128, 600)}) {
         EXPECT_TRUE(isMark(pixel(img, frame))) << "no pedal frame at x " << frame.x;
-        EXPECT_LT(pixel(img, frame + glm::vec2(40, 40)).g, 80) << "no dark pedal face inside the frame at x " << frame.x;
+        EXPECT_LT(pixel(img, frame + glm::vec2(40, 40)).g, 80)
+            << "no dark pedal face inside the frame at x " << frame.x;
     }
 }
 
@@ -100,7 +101,10 @@ bool near(const Image& img, glm::vec2 at, float half, Test test) {
 }
 
 bool isCabBlack(Rgb c) { return std::max({c.r, c.g, c.b}) < 30; }
-bool isDialFace(Rgb c) { return std::min({c.r, c.g, c.b}) > 70 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30; }
+bool isDialFace(Rgb c) {
+    const int low = std::min({c.r, c.g, c.b}), high = std::max({c.r, c.g, c.b});
+    return low > 70 && high - low < 30;
+}
 bool isWheelMark(Rgb c) { return c.r > 70 && c.r > c.g + 40 && c.r > c.b + 50; }
 
 TEST(Hud, CabViewShowsTheWheelDashboardAndPillars) {
