@@ -31,6 +31,7 @@ constexpr const char* kExpectSeconds = "expected a number of seconds >= 0";
 constexpr const char* kExpectScale = "expected \"auto\" or a number from 0.5 to 1";
 constexpr const char* kExpectVolume = "expected a number from 0 to 1";
 constexpr const char* kExpectSensitivity = "expected a number above 0 (steering turn per second)";
+constexpr const char* kExpectKeys = "expected a key name such as \"W\", \"Up\" or \"Space\", or a list of them";
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -93,8 +94,6 @@ Field seconds(AdKind kind, float AdBehaviour::*member) {
             }};
 }
 
-static_assert(Settings{}.steeringSensitivity == SteeringRamp::kTurnRate, "the file's default is the keys' own");
-
 // A number within [low, high]; `above` makes the low end open.
 Field number(float Settings::*member, float low, float high, bool above, const char* expected) {
     return {expected, [=](const toml::node& node, Settings& s) -> std::string {
@@ -117,8 +116,36 @@ Field resolutionScale() {
             }};
 }
 
+// The keys of one keyboard action: one SDL key name or a list of them.
+Field keys(std::string action) {
+    return {kExpectKeys, [action = std::move(action)](const toml::node& node, Settings& s) -> std::string {
+                std::vector<const toml::node*> names;
+                if (const auto* list = node.as_array())
+                    for (const toml::node& item : *list) names.push_back(&item);
+                else
+                    names.push_back(&node);
+                std::vector<SDL_Keycode> bound;
+                for (const toml::node* n : names) {
+                    const auto* name = n->as_string();
+                    if (!name) return kExpectKeys;
+                    const SDL_Keycode key = SDL_GetKeyFromName(name->get().c_str());
+                    if (key == SDLK_UNKNOWN) return "\"" + name->get() + "\" is not a key name";
+                    bound.push_back(key);
+                }
+                if (bound.empty()) return kExpectKeys;
+                s.keys[action] = std::move(bound);
+                return "";
+            }};
+}
+
+std::map<std::string, Field, std::less<>> withKeys(std::map<std::string, Field, std::less<>> table) {
+    for (std::string_view action : keyActions())
+        table.emplace("keys." + std::string(action), keys(std::string(action)));
+    return table;
+}
+
 const std::map<std::string, Field, std::less<>>& fields() {
-    static const std::map<std::string, Field, std::less<>> table = {
+    static const std::map<std::string, Field, std::less<>> table = withKeys({
         {"ads.banner_unit_id", unitText(&AdUnits::banner)},
         {"ads.interstitial_unit_id", unitText(&AdUnits::interstitial)},
         {"ads.rewarded_unit_id", unitText(&AdUnits::rewarded)},
@@ -136,7 +163,7 @@ const std::map<std::string, Field, std::less<>>& fields() {
         {"audio.volume", number(&Settings::volume, 0, 1, false, kExpectVolume)},
         {"controls.steering_sensitivity",
          number(&Settings::steeringSensitivity, 0, 100, true, kExpectSensitivity)},
-    };
+    });
     return table;
 }
 
@@ -208,6 +235,20 @@ std::string explainParseError(std::string_view text, const toml::parse_error& e)
     return std::string(e.description());
 }
 
+// "# The actions: throttle, ...", wrapped as comment lines.
+std::string actionListComment() {
+    std::string out, line = "# The actions:";
+    for (std::string_view a : keyActions()) {
+        if (line.size() + a.size() > 76) {
+            out += line + "\n";
+            line = "#";
+        }
+        line += " " + std::string(a) + ",";
+    }
+    line.back() = '.';
+    return out + line + "\n";
+}
+
 }  // namespace
 
 std::string settingsPath(const std::string& profileDir) {
@@ -256,7 +297,13 @@ std::string defaultSettingsText() {
            "\n"
            "[controls]\n"
            "# How fast the steering keys turn the wheel toward full lock, in full locks a second.\n"
-           "steering_sensitivity = " + numberText(d.steeringSensitivity) + "\n";
+           "steering_sensitivity = " + numberText(d.steeringSensitivity) + "\n"
+           "\n"
+           "[keys]\n"
+           "# Any keyboard action on other keys, by SDL key name: one, or a list, e.g.\n"
+           "#   throttle = \"I\"\n"
+           "#   brake = [\"K\", \"Down\"]\n"
+           + actionListComment();
 }
 
 SettingsResult parseSettings(std::string_view text, const std::string& name) {
@@ -306,6 +353,8 @@ void installSettings(Engine& engine, const Settings& settings) {
     adUnits() = settings.adUnits;
     setMasterVolume(settings.volume);
     SteeringRamp::turnRate = settings.steeringSensitivity;
+    resetKeyBindings();
+    for (const auto& [action, keys] : settings.keys) rebindKeys(action, keys);
     Giris::storePageLink = settings.storePageLink;
     engine.quality().resolutionScale = settings.resolutionScale;
     engine.setAds(std::make_shared<SimulatedAds>(settings.simulatedAds));

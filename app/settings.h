@@ -1,6 +1,7 @@
 // The game's settings file: advert unit ids, the banner keyword, the store page
 // link, the 3D resolution scale, the simulated adverts provider's behaviour per
-// advert kind, the master volume and the keyboard steering's sensitivity.
+// advert kind, the master volume, the keyboard steering's sensitivity and the
+// keys of the keyboard's actions.
 //
 // Where: DIR/settings.toml with --profile-dir DIR (so test runs never read the
 // player's own file), else $XDG_CONFIG_HOME/citybus/settings.toml, else
@@ -10,12 +11,15 @@
 // wrong kind is an error naming the file and the line.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "menus/giris.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/ads_simulated.h"
+#include "platform/input/input_sdl.h"
 #include "platform/render/render.h"
 
 namespace cb {
@@ -28,7 +32,8 @@ struct Settings {
     SimulatedAdsConfig simulatedAds;
     float resolutionScale = kAutomaticResolution;  // graphics.resolution_scale
     float volume = 1;              // master volume, 0 to 1
-    float steeringSensitivity = 2; // axis units per second the steering keys turn toward full lock
+    float steeringSensitivity = SteeringRamp::kTurnRate;  // axis units a second the steering keys turn toward full lock
+    std::map<std::string, std::vector<SDL_Keycode>, std::less<>> keys;  // [keys]: action -> its keys
 };
 
 struct SettingsResult {
@@ -45,7 +50,8 @@ SettingsResult parseSettings(std::string_view text, const std::string& name);
 SettingsResult loadSettings(const std::string& path);
 
 // Puts the settings into force: unit ids, the store link, the simulated adverts
-// provider, the `ads` automation command and, with a window, the desktop URL opener.
+// provider, the keyboard's table, the `ads` automation command and, with a
+// window, the desktop URL opener.
 void installSettings(Engine& engine, const Settings& settings);
 // The one start-up call: load (or create) the file and install it. Returns the
 // error to print; empty when all went well.

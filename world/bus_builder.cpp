@@ -9,9 +9,13 @@
 // z = 6). Each model places the rigs so those numbers fit its length.
 #include "world/bus_builder.h"
 
+#include <array>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "bus/bus_models.h"
+#include "bus/cab_gauge.h"
 #include "bus/camera_follow.h"
 #include "bus/door_leaf_animator.h"
 #include "bus/player_audio.h"
@@ -32,6 +36,14 @@ constexpr float kWindowBottom = 1.25f;      // metres above the road
 constexpr float kCabRigWindscreen = 5.3f;   // windscreen z in the cab rig's frame
 constexpr float kCabRigEyeHeight = 0.6f;    // driver's eye height in the cab rig's frame
 constexpr float kDriverEyeHeight = 1.95f;   // metres above the road
+// Far enough behind the windscreen for the front door's leaves to show at the
+// right edge of the forward cab view, as they do from a real driver's seat.
+constexpr float kEyeBehindFront = 2.1f;     // metres
+constexpr float kDriverX = 0.55f;           // metres left of the centre line
+constexpr float kDashTop = 1.32f;           // metres above the road
+constexpr float kWheelCentreHeight = 1.4f;  // metres above the road
+constexpr float kWheelAhead = 0.6f;         // metres from the eye to the wheel's centre
+constexpr float kFrontDoorBehindFront = 0.85f;  // metres from the front bumper to the front door's middle
 constexpr float kChaseRigFront = 6;         // bus front z in the chase rig's frame
 constexpr float kChaseRigHeight = 1.5f;     // metres: the look point's height
 constexpr float kRearPartLength = 3;        // metres of the tail carrying "PlayerArka"
@@ -84,7 +96,12 @@ private:
     void doors();
     void wheels();
     void interior();
+    void dashboard();
+    void followHudDials();
+    void steeringWheel();
     void windscreenFrame();
+    // z of the driver's eye in the forward cab view, in the bus frame.
+    float cabEyeZ() const { return f_.front - kEyeBehindFront; }
     void cameras();
     void physics();
     void sounds();
@@ -97,6 +114,7 @@ private:
     GameObject& chaseCamera_;
     GameObject* root_ = nullptr;
     SimpleCarController* bus_ = nullptr;
+    std::vector<CabGauge*> cabGauges_;  // the dashboard's needles, speedometer first
     BusParts parts_;
 };
 
@@ -123,6 +141,7 @@ BusParts BusBuilder::build() {
     bus_->maxHiz = model_.maxHiz;
     bus_->Camera = &chaseCamera_;
     const HudParts hud = buildBusHud(scene_, *root_, *bus_);
+    followHudDials();
     parts_.hudRoot = hud.root;
     parts_.gpsText = hud.gpsText;
     root_->setActive(false);
@@ -131,7 +150,7 @@ BusParts BusBuilder::build() {
 
 // Outside the front door, on its step, then inside by the driver.
 void BusBuilder::walkingPoints() {
-    const float doorZ = f_.front - 1.1f;
+    const float doorZ = f_.front - kFrontDoorBehindFront;
     child(*root_, "WalkPoint0", Vec3(f_.halfWidth + 0.9f, 0, doorZ));
     child(*root_, "WalkPoint1", Vec3(f_.halfWidth - 0.2f, 0, doorZ));
     child(*root_, "WalkPoint2", Vec3(0.4f, 0, doorZ - 1.0f));
@@ -250,7 +269,7 @@ void BusBuilder::lamps() {
 // about its outer edge.
 void BusBuilder::doors() {
     Material& leafMat = paint("bus.door", {0.15f, 0.18f, 0.22f, 0.9f});
-    std::vector<float> doorZ{f_.front - 1.1f, (f_.frontAxle + f_.rearAxle) / 2 - 0.6f};
+    std::vector<float> doorZ{f_.front - kFrontDoorBehindFront, (f_.frontAxle + f_.rearAxle) / 2 - 0.6f};
     if (model_.articulated) doorZ.push_back(f_.rearAxle - 2.6f);
     const float x = f_.halfWidth + 0.03f, half = kDoorWidth / 2;
     const float leafHeight = model_.height - 0.45f - kFloorHeight;
@@ -315,8 +334,6 @@ void BusBuilder::wheels() {
 
 void BusBuilder::interior() {
     Material& seatMat = paint("bus.seat", {0.15f, 0.25f, 0.55f, 1});
-    Material& dashMat = paint("bus.dash", {0.12f, 0.12f, 0.13f, 1});
-    Material& markMat = paint("bus.wheelMark", {1, 0.3f, 0.1f, 1});
     GameObject& cabin = child(*root_, "Cabin", Vec3(0));
     box(cabin, paint("bus.floor", {0.3f, 0.3f, 0.32f, 1}), Vec3(0, kFloorHeight + 0.02f, 0),
         Vec3(model_.width - 0.1f, 0.02f, model_.length - 0.2f), "floor");
@@ -331,20 +348,86 @@ void BusBuilder::interior() {
         box(anchor, seatMat, Vec3(0, 0.3f, -0.2f), Vec3(0.42f, 0.6f, 0.06f), "back");
         bus_->koltuklar.push_back(&anchor);
     }
-    // Dashboard with the steering wheel in front of the driver (left); the
-    // instruments are on the HUD.
-    const Vec3 driver(-0.55f, kDriverEyeHeight, f_.front - 1.0f);
-    box(cabin, dashMat, Vec3(-0.2f, 1.12f, f_.front - 0.4f), Vec3(model_.width - 0.3f, 0.3f, 0.6f), "dash");
-    GameObject& column = child(cabin, "SteeringColumn", Vec3(driver.x, 1.32f, driver.z + 0.3f), Vec3(-60, 0, 0));
-    GameObject& wheel = child(column, "Direksiyon", Vec3(0));
-    addShape(scene_, wheel, unitCylinder(assets_), dashMat, Vec3(0), Vec3(0.48f, 0.03f, 0.48f), Vec3(0), "rim");
-    box(wheel, markMat, Vec3(0, 0.02f, 0.15f), Vec3(0.04f, 0.01f, 0.12f), "mark");
-    bus_->Direksiyon = &wheel;
+    dashboard();
+    steeringWheel();
     windscreenFrame();
-    GameObject& wiper = child(*root_, "Silecek", Vec3(-0.9f, kWindowBottom + 0.05f, f_.front + 0.05f));
-    box(wiper, dashMat, Vec3(0.45f, 0, 0), Vec3(0.9f, 0.025f, 0.02f), "arm");
+    // The wiper rests along the sill from the middle of the glass toward the
+    // driver; its stroke (a turn toward -z about its pivot) lifts it across the
+    // driver's half of the glass.
+    GameObject& wiper = child(*root_, "Silecek", Vec3(-0.05f, kWindowBottom + 0.06f, f_.front + 0.04f));
+    box(wiper, paint("bus.wiperArm", {0.12f, 0.12f, 0.13f, 1}), Vec3(-0.5f, 0, 0), Vec3(1.0f, 0.03f, 0.03f), "arm");
+    box(wiper, paint("bus.wiperBlade", {0.02f, 0.02f, 0.02f, 1}), Vec3(-0.55f, 0.02f, 0.01f),
+        Vec3(0.8f, 0.05f, 0.02f), "blade");
     wiper.addComponent<WiperAnimator>().sweep = 100;
     bus_->Silecek = &wiper;
+}
+
+// The driver's desk: the dash under the windscreen, the instrument hood in front
+// of the driver with the speedometer and the second dial, and the switch panel.
+void BusBuilder::dashboard() {
+    Material& dashMat = paint("bus.dash", {0.2f, 0.2f, 0.22f, 1});
+    Material& hoodMat = paint("bus.dashHood", {0.1f, 0.1f, 0.11f, 1});
+    Material& faceMat = paint("bus.dialFace", {0.85f, 0.86f, 0.82f, 1});
+    Material& needleMat = paint("bus.dialNeedle", {0.9f, 0.2f, 0.05f, 1});
+    Material& switchMat = paint("bus.switches", {0.35f, 0.55f, 0.75f, 1});
+    GameObject& desk = child(*root_, "Dashboard", Vec3(0));
+    box(desk, dashMat, Vec3(0, kDashTop - 0.2f, f_.front - 0.55f), Vec3(model_.width - 0.2f, 0.4f, 0.9f), "dash");
+    // The hood leans toward the driver so its dials face the eye.
+    GameObject& hood = child(desk, "InstrumentHood", Vec3(-kDriverX, kDashTop + 0.1f, f_.front - 1.0f), Vec3(35, 0, 0));
+    box(hood, hoodMat, Vec3(0, 0, 0.04f), Vec3(0.72f, 0.26f, 0.1f), "hood");
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& dial = child(hood, side < 0 ? "Speedometer" : "SecondDial", Vec3(side * 0.17f, 0, -0.02f));
+        addShape(scene_, dial, unitCylinder(assets_), faceMat, Vec3(0), Vec3(0.2f, 0.01f, 0.2f), Vec3(90, 0, 0),
+                 "face");
+        // The needle turns on the pivot as the HUD's does; `rest` carries the bar at
+        // the HUD needle's own rest angle (set once the HUD is built).
+        GameObject& pivot = child(dial, "needle", Vec3(0, 0, -0.012f));
+        cabGauges_.push_back(&pivot.addComponent<CabGauge>());
+        GameObject& rest = child(pivot, "rest", Vec3(0));
+        box(rest, needleMat, Vec3(0, 0.035f, 0), Vec3(0.012f, 0.09f, 0.005f), "bar");
+    }
+    for (int i = 0; i < 4; ++i)
+        box(desk, switchMat, Vec3(0.25f + 0.12f * float(i), kDashTop + 0.01f, f_.front - 0.9f),
+            Vec3(0.08f, 0.02f, 0.06f), "switch");
+}
+
+// The dashboard's speedometer and second dial follow the HUD's two needles.
+void BusBuilder::followHudDials() {
+    const std::array<GameObject*, 2> hudNeedles{bus_->ibre.get(), bus_->ibre2.get()};
+    for (size_t i = 0; i < cabGauges_.size() && i < hudNeedles.size(); ++i) {
+        GameObject* hudNeedle = hudNeedles[i];
+        if (!hudNeedle || hudNeedle->childCount() == 0) continue;
+        cabGauges_[i]->hudNeedle = hudNeedle;
+        cabGauges_[i]->gameObject().child(0)->setLocalEulerAngles(hudNeedle->child(0)->localEulerAngles());
+    }
+}
+
+// A round rim of short segments on three spokes, with the centre mark at the top;
+// it turns about the column with the wheel angle the bus computes.
+void BusBuilder::steeringWheel() {
+    Material& rimMat = paint("bus.wheelRim", {0.04f, 0.04f, 0.045f, 1});
+    Material& hubMat = paint("bus.wheelHub", {0.3f, 0.3f, 0.32f, 1});
+    Material& markMat = paint("bus.wheelMark", {1, 0.3f, 0.1f, 1});
+    GameObject& column =
+        child(*root_, "SteeringColumn", Vec3(-kDriverX, kWheelCentreHeight, cabEyeZ() + kWheelAhead), Vec3(-60, 0, 0));
+    box(column, hubMat, Vec3(0, -0.2f, 0), Vec3(0.07f, 0.4f, 0.07f), "column");
+    GameObject& wheel = child(column, "Direksiyon", Vec3(0));
+    constexpr int kSegments = 20;
+    constexpr float kRadius = 0.23f;
+    const float segment = 2 * kRadius * std::tan(std::numbers::pi_v<float> / kSegments) + 0.01f;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = 360.0f * float(i) / kSegments;
+        GameObject& piece = child(wheel, "rim", Vec3(0), Vec3(0, a, 0));
+        box(piece, rimMat, Vec3(kRadius, 0, 0), Vec3(0.035f, 0.035f, segment), "rimSegment");
+    }
+    // Spokes to the sides and down; +z of the wheel is its top.
+    for (float a : {90.0f, 180.0f, 270.0f}) {
+        GameObject& spoke = child(wheel, "spoke", Vec3(0), Vec3(0, a, 0));
+        box(spoke, rimMat, Vec3(0, 0, kRadius / 2), Vec3(0.05f, 0.02f, kRadius), "spokeBar");
+    }
+    addShape(scene_, wheel, unitCylinder(assets_), hubMat, Vec3(0), Vec3(0.09f, 0.04f, 0.09f), Vec3(0), "hub");
+    box(wheel, markMat, Vec3(0, 0.005f, kRadius), Vec3(0.05f, 0.04f, 0.04f), "mark");
+    bus_->Direksiyon = &wheel;
 }
 
 // What the driver sees of the front end: the pillars either side of the
@@ -371,7 +454,10 @@ void BusBuilder::windscreenFrame() {
 void BusBuilder::cameras() {
     GameObject& cabRig = child(*root_, "CabRig", Vec3(0, kDriverEyeHeight - kCabRigEyeHeight,
                                                       f_.front - kCabRigWindscreen - 0.2f));
-    GameObject& cab = child(cabRig, "IcCamera", Vec3(-0.55f, kCabRigEyeHeight, kCabRigWindscreen - 1.0f), Vec3(12, 0, 0));
+    // Looking a little down and toward the road's middle: the wheel and the dials
+    // show above the HUD, and the door leaves at the right.
+    const float eyeInRig = cabEyeZ() - cabRig.localPosition().z;
+    GameObject& cab = child(cabRig, "IcCamera", Vec3(-kDriverX, kCabRigEyeHeight, eyeInRig), Vec3(17, 7, 0));
     Camera& cabCamera = cab.addComponent<Camera>();
     cabCamera.fieldOfView = 65;
     cabCamera.nearClip = 0.05f;

@@ -8,6 +8,7 @@
 #include "platform/render/meshes.h"
 #include "platform/render/render.h"
 #include "platform/core/scene.h"
+#include "profile/language.h"
 #include "profile/profile_keys.h"
 #include "world/materials.h"
 #include "world/menu_ui.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr float kGroundClearance = 0.35f;  // metres, road to the underside of the body
 constexpr float kJointGap = 0.6f;          // metres of bellows between articulated sections
+// The stripe stands this far proud of the body's ends too, or its end faces share
+// the body's plane and flicker against it.
+constexpr float kStripeProud = 0.05f;
 
 void addWheel(Scene& scene, GameObject& root, Assets& a, const BusModel& m, float z, float side) {
     const float d = m.wheelRadius * 2;
@@ -38,7 +42,8 @@ void addSection(Scene& scene, GameObject& root, Assets& a, const BusModel& m, in
              Vec3(0, kGroundClearance + bodyH * 0.68f, zMid), Vec3(m.width + 0.04f, bodyH * 0.32f, len - 0.4f),
              Vec3(0), "windows");
     addShape(scene, root, unitBox(a), surfaceMat(a, ("garage stripe " + tag).c_str(), m.stripe),
-             Vec3(0, kGroundClearance + bodyH * 0.3f, zMid), Vec3(m.width + 0.05f, 0.25f, len), Vec3(0), "stripe");
+             Vec3(0, kGroundClearance + bodyH * 0.3f, zMid), Vec3(m.width + 0.05f, 0.25f, len + kStripeProud),
+             Vec3(0), "stripe");
 }
 
 GameObject& buildDisplayModel(Scene& scene, int index) {
@@ -97,10 +102,12 @@ void buildGarageScene(Scene& scene) {
         g.menudiltxt.push_back(&ui.label("caption" + std::to_string(row - 1), &sheet, {20, y, 220, 40}, ""));
         g.menutxt.push_back(&ui.label("value" + std::to_string(row), &sheet, {250, y, 250, 40}, ""));
     }
-    // The owned count sits on the seventh caption's row; the message line under the sheet.
+    // The owned count sits on the seventh caption's row.
     g.menutxt.push_back(&ui.label("owned", &sheet, {250, 70 + 52.0f * 7, 250, 40}, ""));
     g.menudiltxt.push_back(&ui.label("caption7", &sheet, {20, 70 + 52.0f * 7, 220, 40}, ""));
-    g.menutxt.push_back(&ui.label("message", &canvas, {30, 600, 800, 40}, "", 24));
+    // The message line sits between the buy and back buttons, clear of both.
+    g.menutxt.push_back(
+        &ui.label("message", &canvas, {0, -44, 660, 64, Anchor::bottom}, "", 24, TextAlign::center));
 
     Text* buyCaption = nullptr;
     Text* backCaption = nullptr;
@@ -112,9 +119,14 @@ void buildGarageScene(Scene& scene) {
     ui.button("OncekiArac", &canvas, {-330, -140, 90, 72, Anchor::bottomRight}, g, "OncekiArac", "<");
     ui.button("SonrakiArac", &canvas, {-40, -140, 90, 72, Anchor::bottomRight}, g, "SonrakiArac", ">");
 
-    Text& cashCaption = ui.label("cashCaption", &canvas, {-330, 30, 140, 40, Anchor::topRight}, "");
-    g.menudiltxt.push_back(&cashCaption);
-    g.menutxt.push_back(&ui.label("cash", &canvas, {-40, 30, 280, 40, Anchor::topRight}, "", 28, TextAlign::right));
+    // The wallet box: the cash caption heads it and the cash line (which repeats the
+    // caption before the balance) is its value, so the caption never stands alone.
+    GameObject& wallet = ui.panel("Wallet", &canvas, {-30, 24, 320, 92, Anchor::topRight});
+    g.menudiltxt.push_back(&ui.label("cashCaption", &wallet, {14, 6, 292, 30}, "", 18));
+    g.menutxt.push_back(&ui.label("cash", &wallet, {14, 40, 292, 44}, "", 28, TextAlign::right));
+    // The captions start in the language the main menu stores for a new player, so
+    // a garage entered before any language was chosen shows no blank caption.
+    profile::fillLabels(g.menudiltxt, g.en, 0, 0, g.menudiltxt.size());
 }
 
 }  // namespace cb

@@ -12,7 +12,12 @@ namespace cb {
 namespace {
 
 constexpr Color kButtonColor{0.1f, 0.1f, 0.12f, 0.7f};
-constexpr Color kPedalColor{0.2f, 0.2f, 0.22f, 0.85f};
+// The pedals are big and sit over the road: a fill of the asphalt's own grey
+// vanished there, so they are darker and framed in light grey, and show on
+// road, grass and pavement alike.
+constexpr Color kPedalColor{0.12f, 0.12f, 0.14f, 0.92f};
+constexpr Color kPedalFrame{0.8f, 0.8f, 0.84f, 0.9f};
+constexpr float kPedalFrameWidth = 3;  // reference pixels
 constexpr Color kDialFace{0.05f, 0.05f, 0.06f, 0.8f};
 constexpr Color kDialMark{0.92f, 0.92f, 0.95f, 1};
 constexpr Color kNeedleColor{1, 0.35f, 0.1f, 1};
@@ -73,6 +78,13 @@ public:
         b.onPress.push_back(UiAction{&target, press});
         b.onRelease.push_back(UiAction{&target, release});
         return b;
+    }
+
+    Button& pedal(const std::string& name, GameObject& parent, UiRect rect, const std::string& caption,
+                  const char* press, const char* release) {
+        const float w = kPedalFrameWidth;
+        panel(name + "Frame", parent, {rect.x - w, rect.y - w, rect.w + 2 * w, rect.h + 2 * w}, kPedalFrame);
+        return hold(name, parent, rect, caption, bus_, press, release, kPedalColor);
     }
 
     SimpleCarController& bus() { return bus_; }
@@ -227,9 +239,8 @@ float secondRule(float metresPerSecond) { return SimpleCarController::secondNeed
 void driving(Hud& hud, GameObject& root) {
     SimpleCarController& bus = hud.bus();
     BusHud& controls = hud.controls();
-    controls.brakePedal = &hud.hold("BrakePedal", root, {1000, 520, 110, 180}, "BRAKE", bus, "Fren", "FrendenCek",
-                                    kPedalColor);
-    controls.gasPedal = &hud.hold("GasPedal", root, {1130, 480, 130, 220}, "GAS", bus, "Gaz", "GazdanCek", kPedalColor);
+    controls.brakePedal = &hud.pedal("BrakePedal", root, {1000, 520, 110, 180}, "BRAKE", "Fren", "FrendenCek");
+    controls.gasPedal = &hud.pedal("GasPedal", root, {1130, 480, 130, 220}, "GAS", "Gaz", "GazdanCek");
     Button& gear = hud.click("GearButton", root, {800, 620, 80, 80}, "", "vitesdegis");
     controls.gearButton = &gear;
     bus.vitesText = &hud.label("GearText", gear.gameObject(), {0, 0, 80, 80}, "D", 40);

@@ -83,29 +83,45 @@ struct MainMenuBuilder {
         ui.button("RuSec", &canvas, {-90, 20, 70, 50, Anchor::topRight}, g, "RuSec", "RU");
     }
 
+    // Every choice sits in the current-selection box beside the control that makes it:
+    // the lists show the chosen bus and route, and each toggle's caption sits under
+    // its button, so whatever the player picks shows where they picked it.
     GameObject& selectionPanel(GameObject& canvas) {
         GameObject& p = ui.panel("SecimPanel", &canvas, {340, 100, 900, 550});
         place(11, "talimat", &p, {20, 10, 860, 36}, 22);
-        place(12, "otobusBaslik", &p, {20, 60, 200, 36});
+        GameObject& current = ui.panel("MevcutSecim", &p, {20, 52, 860, 316}, {0.1f, 0.1f, 0.1f, 0.7f});
+        place(21, "mevcutSecim", &current, {16, 8, 600, 34});
+        place(12, "otobusBaslik", &current, {16, 52, 200, 44});
         // Each list carries its caption as a child, so the caption leads to the list.
-        ListBox& buses = ui.list("OtobusListe", &p, {230, 100, 300, 44}, busOptions(), g, "OtobusDropDown");
-        place(17, "otobusSecin", &buses.gameObject(), {0, -40, 300, 36}, 20);
-        place(13, "hatBaslik", &p, {20, 160, 200, 36});
-        ListBox& routes = ui.list("HatListe", &p, {230, 200, 300, 44}, routeOptions(), g, "HatDropDown");
-        place(18, "hatSecin", &routes.gameObject(), {0, -40, 300, 36}, 20);
-        button(14, "Hava", &p, {20, 270, 240, 60}, "Hava");
-        place(19, "temiz", &p, {20, 332, 240, 30}, 18, TextAlign::center);
-        button(15, "Zaman", &p, {280, 270, 240, 60}, "Zaman");
-        place(20, "gunduz", &p, {280, 332, 240, 30}, 18, TextAlign::center);
-        button(16, "Kontroller", &p, {540, 270, 240, 60}, "Kontroller");
-        GameObject& current = ui.panel("MevcutSecim", &p, {560, 60, 320, 190}, {0.1f, 0.1f, 0.1f, 0.7f});
-        place(21, "mevcutSecim", &current, {10, 8, 300, 34});
-        place(3, "havaDurumu", &current, {10, 50, 300, 34}, 24, TextAlign::left, "-");
-        place(4, "zaman", &current, {10, 90, 300, 34}, 24, TextAlign::left, "-");
-        place(5, "kontrol", &current, {10, 130, 300, 34}, 24, TextAlign::left, "-");
+        ListBox& buses = ui.list("OtobusListe", &current, {230, 52, 300, 44}, busOptions(), g, "OtobusDropDown");
+        place(17, "otobusSecin", &buses.gameObject(), {316, 4, 300, 36}, 20);
+        place(13, "hatBaslik", &current, {16, 108, 200, 44});
+        ListBox& routes = ui.list("HatListe", &current, {230, 108, 300, 44}, routeOptions(), g, "HatDropDown");
+        place(18, "hatSecin", &routes.gameObject(), {316, 4, 300, 36}, 20);
+        toggle(current, 16, {14, "Hava", 3, "havaDurumu", 19, "temiz"});
+        toggle(current, 296, {15, "Zaman", 4, "zaman", 20, "gunduz"});
+        toggle(current, 576, {16, "Kontroller", 5, "kontrol", 0, ""});
         place(2, "mesaj", &p, {20, 380, 860, 60}, 22);
         button(22, "OyunuBaslat", &p, {-20, -20, 280, 70, Anchor::bottomRight}, "OyunuBaslat");
         return p;
+    }
+
+    struct Toggle {
+        size_t buttonCaption;
+        const char* operation;
+        size_t value;
+        const char* valueName;
+        size_t hint;  // 0: no static hint under the value
+        const char* hintName;
+    };
+
+    // A toggle button, the caption its presses write under it, and a static hint below that.
+    void toggle(GameObject& box, float x, const Toggle& t) {
+        button(t.buttonCaption, t.operation, &box, {x, 170, 260, 56}, t.operation);
+        place(t.value, t.valueName, &box, {x, 230, 260, 34}, 24, TextAlign::center, "-");
+        if (t.hint == 0) return;
+        // Dimmed: the hint is a fixed text, and the value above it is what was chosen.
+        place(t.hint, t.hintName, &box, {x, 266, 260, 28}, 18, TextAlign::center).color = {0.6f, 0.6f, 0.6f, 1};
     }
 
     GameObject& rewardsPage(GameObject& canvas) {

@@ -26,14 +26,9 @@ constexpr bool isWindowAction(std::string_view name) {
     return std::find(kWindowActions.begin(), kWindowActions.end(), name) != kWindowActions.end();
 }
 
-struct KeyBinding {
-    SDL_Keycode key;
-    std::string_view action;
-};
-
 // A key may carry several actions: the first that acts takes the press (while the
 // big map is open the arrows pan it; otherwise they drive).
-constexpr KeyBinding kKeys[] = {
+constexpr KeyBinding kDefaultKeys[] = {
     {SDLK_w, action::kThrottle}, {SDLK_UP, action::kMapUp}, {SDLK_UP, action::kThrottle},
     {SDLK_s, action::kBrake}, {SDLK_DOWN, action::kMapDown}, {SDLK_DOWN, action::kBrake},
     {SDLK_a, kSteerLeft}, {SDLK_LEFT, action::kMapLeft}, {SDLK_LEFT, kSteerLeft},
@@ -75,41 +70,80 @@ constexpr TriggerBinding kTriggers[] = {
     {SDL_CONTROLLER_AXIS_TRIGGERLEFT, action::kBrake},
 };
 
-constexpr const KeyBinding* firstKeyOf(std::string_view action) {
-    for (const KeyBinding& k : kKeys)
-        if (k.action == action) return &k;
-    return nullptr;
+constexpr bool hasDefaultKey(std::string_view action) {
+    for (const KeyBinding& k : kDefaultKeys)
+        if (k.action == action) return true;
+    return false;
 }
 
 // The tables are checked when they are compiled: every name is an action, and
-// every pad button has a key to stand in for.
+// every pad button has a key to stand in for (rebinding keeps at least one key
+// per action, so it still has).
 constexpr bool tablesResolve() {
-    for (const KeyBinding& k : kKeys)
+    for (const KeyBinding& k : kDefaultKeys)
         if (!isWindowAction(k.action) && !isGameAction(k.action)) return false;
     for (const PadBinding& p : kPad)
-        if (!firstKeyOf(p.action)) return false;
+        if (!hasDefaultKey(p.action)) return false;
     for (const TriggerBinding& t : kTriggers)
         if (!isGameAction(t.action)) return false;
     return true;
 }
 static_assert(tablesResolve(), "a key, pad button or trigger names an action that does not exist");
 
+// The help lists the keys each line's actions are bound to now, so a rebinding
+// shows. Lines without actions describe fixed keys.
 struct HelpText {
-    const char* keys;
-    const char* action;
+    std::array<std::string_view, 5> actions;  // empty names end the list
+    const char* fixedKeys;                    // for lines without actions
+    const char* what;
 };
 
 constexpr HelpText kHelp[] = {
-    {"W / Up", "accelerator (hold)"}, {"S / Down", "brake (hold)"}, {"A D / Left Right", "steer"},
-    {"R", "gear: drive / reverse"}, {"Space", "doors"}, {"L", "headlights"}, {"Q / E", "left / right indicator"},
-    {"X", "hazard lights"}, {"H", "horn (hold)"}, {"V", "wiper"}, {"C", "chase / cab camera"},
-    {"B", "mirrors"}, {"1 2 3 4 5", "look left, rear, right, left-rear, right-rear (hold)"},
-    {"M", "big map (arrows pan it)"}, {"Escape", "back: exit panel in a trip; closes an advert"},
-    {"Tab / Return", "move between on-screen controls / use the control"},
-    {"Up Down / Left Right", "change the focused list or slider"}, {"F1", "this help"},
-    {"F11", "fullscreen"}, {"F12", "screenshot into the data folder"},
-    {"Gamepad", "left stick steers, triggers are the pedals, A doors, X gear, Y camera, B back"},
+    {{action::kThrottle}, "", "accelerator (hold)"},
+    {{action::kBrake}, "", "brake (hold)"},
+    {{kSteerLeft, kSteerRight}, "", "steer left, right"},
+    {{action::kGear}, "", "gear: drive / reverse"},
+    {{action::kDoors}, "", "doors"},
+    {{action::kHeadlights}, "", "headlights"},
+    {{action::kLeftSignal, action::kRightSignal}, "", "left, right indicator"},
+    {{action::kHazard}, "", "hazard lights"},
+    {{action::kHorn}, "", "horn (hold)"},
+    {{action::kWiper}, "", "wiper"},
+    {{action::kCamera}, "", "chase / cab camera"},
+    {{action::kMirrors}, "", "mirrors"},
+    {{action::kLookLeft, action::kLookRear, action::kLookRight, action::kLookLeftRear, action::kLookRightRear}, "",
+     "look left, rear, right, left-rear, right-rear (hold)"},
+    {{action::kMap}, "", "big map"},
+    {{action::kMapLeft, action::kMapRight, action::kMapUp, action::kMapDown}, "",
+     "pan the big map left, right, up, down"},
+    {{kBack}, "", "back: exit panel in a trip; closes an advert"},
+    {{kFocusNext, kActivate}, "", "move between on-screen controls, use the control"},
+    {{}, "Up Down / Left Right", "change the focused list or slider"},
+    {{kToggleHelp}, "", "this help"},
+    {{kFullscreen}, "", "fullscreen"},
+    {{kScreenshot}, "", "screenshot into the data folder"},
+    {{}, "Gamepad", "left stick steers, triggers are the pedals, A doors, X gear, Y camera, B back"},
 };
+
+// The live keyboard table, the defaults until the settings rebind some actions.
+std::vector<KeyBinding>& keyTable() {
+    static std::vector<KeyBinding> table(std::begin(kDefaultKeys), std::end(kDefaultKeys));
+    return table;
+}
+
+SDL_Keycode firstKeyOf(std::string_view action) {
+    for (const KeyBinding& k : keyTable())
+        if (k.action == action) return k.key;
+    return SDLK_UNKNOWN;
+}
+
+// "W / Up": the keys bound to `action`, in table order.
+std::string keysOf(std::string_view action) {
+    std::string out;
+    for (const KeyBinding& k : keyTable())
+        if (k.action == action) out += (out.empty() ? "" : " / ") + std::string(SDL_GetKeyName(k.key));
+    return out;
+}
 
 std::optional<Key> gameKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
@@ -150,9 +184,34 @@ void SteeringRamp::step(Input& input, float goal, float seconds) {
     input.setAxis("Horizontal", value_);
 }
 
+std::vector<std::string_view> keyActions() {
+    std::vector<std::string_view> out;
+    for (const KeyBinding& k : kDefaultKeys)
+        if (std::find(out.begin(), out.end(), k.action) == out.end()) out.push_back(k.action);
+    return out;
+}
+
+bool rebindKeys(std::string_view action, const std::vector<SDL_Keycode>& keys) {
+    std::vector<KeyBinding>& table = keyTable();
+    const auto first =
+        std::find_if(table.begin(), table.end(), [&](const KeyBinding& k) { return k.action == action; });
+    if (first == table.end() || keys.empty()) return false;
+    // The new keys take the place of the first old one, so a key shared with an
+    // action listed earlier (the arrows pan the open map first) keeps that order.
+    const auto at = first - table.begin();
+    const std::string_view name = first->action;  // points into the default table, not at the caller's text
+    std::erase_if(table, [&](const KeyBinding& k) { return k.action == name; });
+    std::vector<KeyBinding> added;
+    for (SDL_Keycode key : keys) added.push_back({key, name});
+    table.insert(table.begin() + std::min(at, std::ptrdiff_t(table.size())), added.begin(), added.end());
+    return true;
+}
+
+void resetKeyBindings() { keyTable().assign(std::begin(kDefaultKeys), std::end(kDefaultKeys)); }
+
 std::vector<DeviceBinding> gameBindings() {
     std::vector<DeviceBinding> out;
-    for (const KeyBinding& k : kKeys)
+    for (const KeyBinding& k : keyTable())
         if (isGameAction(k.action)) out.push_back({std::string("key ") + SDL_GetKeyName(k.key), k.action});
     for (const PadBinding& p : kPad)
         if (isGameAction(p.action))
@@ -164,7 +223,12 @@ std::vector<DeviceBinding> gameBindings() {
 
 std::vector<HelpLine> controlsHelp() {
     std::vector<HelpLine> out;
-    for (const HelpText& h : kHelp) out.push_back({h.keys, h.action});
+    for (const HelpText& h : kHelp) {
+        std::string keys = h.fixedKeys;
+        for (std::string_view a : h.actions)
+            if (!a.empty()) keys += (keys.empty() ? "" : ", ") + keysOf(a);
+        out.push_back({keys, h.what});
+    }
     return out;
 }
 
@@ -220,14 +284,14 @@ bool SdlInput::useFocus(SDL_Keycode key) {
 void SdlInput::keyDown(SDL_Keycode key, bool repeat, Engine& engine, WindowAction& action) {
     // A full-screen advert covers the game: the back key closes it, as on a phone.
     if (AdsProvider* ads = engine.ads(); ads && ads->screen().fullScreen) {
-        if (key == firstKeyOf(kBack)->key && !repeat) ads->closeFullScreen();
+        if (key == firstKeyOf(kBack) && !repeat) ads->closeFullScreen();
         return;
     }
     if (auto k = gameKey(key); k && !repeat) engine.input().queueKeyDown(*k);
     Scene* scene = engine.scene();
     if (!scene) return;
     if (useFocus(key)) return;
-    for (const KeyBinding& b : kKeys) {
+    for (const KeyBinding& b : keyTable()) {
         // A held key repeats only the focus move.
         if (b.key != key || (repeat && b.action != kFocusNext)) continue;
         if (isWindowAction(b.action)) {
@@ -251,7 +315,7 @@ void SdlInput::windowAction(std::string_view name, Scene& scene, WindowAction& a
 
 void SdlInput::keyUp(SDL_Keycode key, Engine& engine) {
     if (auto k = gameKey(key)) engine.input().queueKeyUp(*k);
-    for (const KeyBinding& b : kKeys) {
+    for (const KeyBinding& b : keyTable()) {
         if (b.key != key) continue;
         if (b.action == kSteerLeft) steerLeft_ = false;
         if (b.action == kSteerRight) steerRight_ = false;
@@ -262,7 +326,7 @@ void SdlInput::keyUp(SDL_Keycode key, Engine& engine) {
 void SdlInput::padButton(SDL_GameControllerButton button, bool down, Engine& engine, WindowAction& action) {
     for (const PadBinding& b : kPad) {
         if (b.button != button) continue;
-        const SDL_Keycode key = firstKeyOf(b.action)->key;
+        const SDL_Keycode key = firstKeyOf(b.action);
         if (down)
             keyDown(key, false, engine, action);
         else

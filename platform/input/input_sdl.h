@@ -42,6 +42,21 @@ private:
     bool active_ = false;  // the keys hold or are returning the axis
 };
 
+// The keyboard's table, keys to action names: the game's actions (input_actions.h)
+// and the window's own ("steerLeft", "steerRight", "back", "help", "fullscreen",
+// "screenshot", "focusNext", "activate"). It starts with the defaults; the
+// player's settings rebind actions before the window opens.
+struct KeyBinding {
+    SDL_Keycode key;
+    std::string_view action;
+};
+// Every action a key can run, in the default table's order.
+std::vector<std::string_view> keyActions();
+// Binds `action` to `keys` in place of its keys so far; false (and no change) for
+// an action no key runs or an empty list.
+bool rebindKeys(std::string_view action, const std::vector<SDL_Keycode>& keys);
+void resetKeyBindings();
+
 // A key, pad button or trigger and the game action it runs (the window's own
 // actions left out): what the game must bind for every control to work.
 struct DeviceBinding {
@@ -50,7 +65,7 @@ struct DeviceBinding {
 };
 std::vector<DeviceBinding> gameBindings();
 
-// The help overlay's lines, one per binding.
+// The help overlay's lines, with the keys as bound now.
 std::vector<HelpLine> controlsHelp();
 
 class SdlInput {

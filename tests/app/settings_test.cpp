@@ -85,6 +85,10 @@ rewarded_seconds = 30
 volume = 0.25
 [controls]
 steering_sensitivity = 4
+[keys]
+throttle = "I"
+brake = ["k", "Keypad 2"]
+help = "F2"
 )",
                                            "t.toml");
     ASSERT_EQ(r.error, "");
@@ -105,6 +109,11 @@ steering_sensitivity = 4
     EXPECT_FLOAT_EQ(s.simulatedAds.rewarded.screenSeconds, 30);
     EXPECT_FLOAT_EQ(s.volume, 0.25f);
     EXPECT_FLOAT_EQ(s.steeringSensitivity, 4);
+    using Keys = std::vector<SDL_Keycode>;
+    EXPECT_EQ(s.keys.at("throttle"), Keys{SDLK_i});
+    EXPECT_EQ(s.keys.at("brake"), (Keys{SDLK_k, SDLK_KP_2}));
+    EXPECT_EQ(s.keys.at("help"), Keys{SDLK_F2});
+    EXPECT_EQ(s.keys.size(), 3u) << "actions the file leaves out keep their keys";
 }
 
 TEST(Settings, ReadsAnyTomlSpelling) {
@@ -176,6 +185,13 @@ TEST(Settings, BadLinesNameTheFileAndLine) {
         {"[audio]\nvolume = \"loud\"\n", "t.toml:2: audio.volume: expected a number from 0 to 1"},
         {"[controls]\nsteering_sensitivity = 0\n",
          "t.toml:2: controls.steering_sensitivity: expected a number above 0 (steering turn per second)"},
+        {"[keys]\nthrottle = \"Foo\"\n", "t.toml:2: keys.throttle: \"Foo\" is not a key name"},
+        {"[keys]\nbrake = [\"S\", \"\"]\n", "t.toml:2: keys.brake: \"\" is not a key name"},
+        {"[keys]\nhorn = 7\n",
+         "t.toml:2: keys.horn: expected a key name such as \"W\", \"Up\" or \"Space\", or a list of them"},
+        {"[keys]\nhorn = []\n",
+         "t.toml:2: keys.horn: expected a key name such as \"W\", \"Up\" or \"Space\", or a list of them"},
+        {"[keys]\nteleport = \"T\"\n", "t.toml:2: unknown setting keys.teleport"},
         // The first bad line in the file is the one named, whatever the sections' order.
         {"[store]\npage_link = 1\n[ads]\nbanner_unit_id = \"\"\n", "t.toml:2: store.page_link: expected a quoted text"},
     };
@@ -220,6 +236,26 @@ TEST(Settings, InstalledSettingsReachTheScreens) {
     EXPECT_FLOAT_EQ(masterVolume(), 0.3f);
     installSettings(engine, Settings{});
     EXPECT_FLOAT_EQ(masterVolume(), 1);
+}
+
+TEST(Settings, ReboundKeysShowInTheHelp) {
+    const auto helpKeys = [](const std::string& what) {
+        for (const HelpLine& line : controlsHelp())
+            if (line.action == what) return line.keys;
+        return std::string("(no line)");
+    };
+    EXPECT_EQ(helpKeys("accelerator (hold)"), "W / Up");
+    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    Settings s;
+    s.keys["throttle"] = {SDLK_i, SDLK_KP_8};
+    s.keys["steerLeft"] = {SDLK_j};
+    installSettings(engine, s);
+    EXPECT_EQ(helpKeys("accelerator (hold)"), "I / Keypad 8");
+    EXPECT_EQ(helpKeys("steer left, right"), "J, D / Right");
+    // Installing again starts from the defaults: a rebinding does not outlive its file.
+    installSettings(engine, Settings{});
+    EXPECT_EQ(helpKeys("accelerator (hold)"), "W / Up");
+    EXPECT_EQ(helpKeys("steer left, right"), "A / Left, D / Right");
 }
 
 TEST(Settings, FileLocation) {

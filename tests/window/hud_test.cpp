@@ -68,6 +68,12 @@ TEST(Hud, SpeedometerNeedleLiesOnTheMarkOfTheSpeedShown) {
     // The labelled marks sit where the same rule puts the needle for their speed.
     for (float mark : {0.0f, 40.0f, 80.0f, 120.0f, 160.0f, 200.0f})
         EXPECT_TRUE(isMark(pixel(img, onDial(mark, r * 0.86f)))) << "no mark for " << mark;
+    // Over the dark road the pedals keep their light frame round a dark face.
+    for (glm::vec2 frame : {glm::vec2(998, 610), glm::vec2(1128, 600)}) {
+        EXPECT_TRUE(isMark(pixel(img, frame))) << "no pedal frame at x " << frame.x;
+        EXPECT_LT(pixel(img, frame + glm::vec2(40, 40)).g, 80)
+            << "no dark pedal face inside the frame at x " << frame.x;
+    }
 }
 
 TEST(Hud, SwitchLampsShowTheBusSwitches) {
@@ -83,12 +89,57 @@ TEST(Hud, SwitchLampsShowTheBusSwitches) {
     EXPECT_TRUE(isLitGreen(pixel(img, lampAt(7)))) << "mirror lamp dark with the mirrors on";
 }
 
-TEST(Hud, CabViewIsDrawn) {
+// Whether any pixel of the square of `half` pixels around `at` passes `test`:
+// the cab's parts are small, and a few pixels of slack keep the checks to what
+// the picture shows rather than to exact rasterising.
+template <class Test>
+bool near(const Image& img, glm::vec2 at, float half, Test test) {
+    for (float y = at.y - half; y <= at.y + half; ++y)
+        for (float x = at.x - half; x <= at.x + half; ++x)
+            if (test(pixel(img, {x, y}))) return true;
+    return false;
+}
+
+bool isCabBlack(Rgb c) { return std::max({c.r, c.g, c.b}) < 30; }
+bool isDialFace(Rgb c) {
+    const int low = std::min({c.r, c.g, c.b}), high = std::max({c.r, c.g, c.b});
+    return low > 70 && high - low < 30;
+}
+bool isWheelMark(Rgb c) { return c.r > 70 && c.r > c.g + 40 && c.r > c.b + 50; }
+
+TEST(Hud, CabViewShowsTheWheelDashboardAndPillars) {
+    const std::string cab = kDriving + "call SimpleCarController.AnaKamera\nframes 2\n";
     const Image chase = shoot("hud-cab-chase", kDriving);
-    const Image cab = shoot("hud-cab-view", kDriving + "call SimpleCarController.AnaKamera\nframes 2\n");
-    ASSERT_EQ(cab.width, 1280);
-    EXPECT_GT(pixelStats(cab).deviation, 3);
-    EXPECT_GT(imageDifference(chase, cab), 5) << "the cab view looks like the chase view";
+    const Image img = shoot("hud-cab-view", cab);
+    ASSERT_EQ(img.width, 1280);
+    EXPECT_GT(imageDifference(chase, img), 5) << "the cab view looks like the chase view";
+    // Where the forward cab view puts them (the bus at rest, wheel straight).
+    EXPECT_TRUE(near(img, {577, 452}, 8, isWheelMark)) << "no centre mark at the top of the steering wheel";
+    EXPECT_TRUE(near(img, {430, 520}, 8, isCabBlack)) << "no steering wheel rim";
+    EXPECT_TRUE(near(img, {495, 425}, 10, isDialFace)) << "no speedometer face on the dashboard";
+    EXPECT_TRUE(near(img, {665, 425}, 10, isDialFace)) << "no second dial face on the dashboard";
+    EXPECT_TRUE(near(img, {380, 200}, 10, isCabBlack)) << "no left windscreen pillar";
+    EXPECT_TRUE(near(img, {1000, 200}, 10, isCabBlack)) << "no right windscreen pillar";
+    // The front door's leaves fill the right edge; open, they swing out of it.
+    const Image open = shoot("hud-cab-doors-open", cab + "call SimpleCarController.KapiAc\nseconds 2\n");
+    ASSERT_EQ(open.width, 1280);
+    EXPECT_GT(imageDifference(crop(img, 1200, 240, 80, 220), crop(open, 1200, 240, 80, 220)), 20)
+        << "no door leaves at the right of the cab view";
+    // Full lock: the wheel has turned, so its mark has left the top.
+    const Image steered = shoot("hud-cab-steered", kDriving + "axis Horizontal 1\nseconds 1\n"
+                                                              "call SimpleCarController.AnaKamera\nframes 2\n");
+    ASSERT_EQ(steered.width, 1280);
+    EXPECT_FALSE(near(steered, {577, 452}, 8, isWheelMark)) << "the steering wheel does not turn with the steering";
+}
+
+TEST(Hud, WiperSweepsTheWindscreen) {
+    const std::string cab = kDriving + "call SimpleCarController.AnaKamera\n";
+    const Image rest = shoot("hud-cab-wiper-rest", cab + "frames 2\n", 1);
+    const Image sweeping = shoot("hud-cab-wiper", cab + "call SimpleCarController.SilecekAc\nseconds 0.5\n", 1);
+    ASSERT_EQ(sweeping.width, 1280);
+    // Half a stroke in, the wiper crosses the glass in front of the driver.
+    EXPECT_GT(imageDifference(crop(rest, 500, 100, 300, 260), crop(sweeping, 500, 100, 300, 260)), 2)
+        << "no wiper on the glass";
 }
 
 }  // namespace

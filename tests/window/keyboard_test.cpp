@@ -24,6 +24,7 @@ struct KeyboardPlay : ::testing::Test {
     SdlInput input;
 
     KeyboardPlay() { registerGameScenes(engine); }
+    ~KeyboardPlay() override { resetKeyBindings(); }  // a test's rebinding stays in the test
 
     void key(SDL_Keycode k, bool down) {
         SDL_Event e{};
@@ -256,6 +257,34 @@ TEST_F(KeyboardPlay, TheBigMapTakesTheArrowsWhileItIsOpen) {
     key(SDLK_RIGHT, true);
     frames(10);
     EXPECT_GT(engine.input().axis("Horizontal"), 0.0f) << "with the map shut the arrows steer again";
+}
+
+TEST_F(KeyboardPlay, AReboundKeyDrivesItsActionAndTheOldKeyNoLonger) {
+    rebindKeys("throttle", {SDLK_i});
+    rebindKeys("doors", {SDLK_o});
+    engine.loadScene(kFixtureTestGround);
+    frames(5);
+    Component& bus = component("SimpleCarController");
+    key(SDLK_w, true);
+    frames(60);
+    key(SDLK_w, false);
+    EXPECT_LT(std::stof(print(bus, "hiz")), 1) << "W no longer runs the accelerator";
+    key(SDLK_i, true);
+    frames(120);
+    key(SDLK_i, false);
+    EXPECT_GT(std::stof(print(bus, "hiz")), 5) << "I runs the accelerator";
+    key(SDLK_s, true);
+    frames(180);
+    key(SDLK_s, false);
+    tapKey(SDLK_SPACE);
+    EXPECT_EQ(print(bus, "kapilar"), "false") << "Space no longer opens the doors";
+    tapKey(SDLK_o);
+    EXPECT_EQ(print(bus, "kapilar"), "true") << "O opens the doors";
+    // The gamepad's door button stands in for the door key as bound now (once the
+    // door button unlocks again).
+    frames(4 * 60);
+    padButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(print(bus, "kapilar"), "false");
 }
 
 TEST_F(KeyboardPlay, HazardAndHornKeysReachTheBus) {

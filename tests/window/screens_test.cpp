@@ -44,6 +44,56 @@ TEST(Screens, MenuPathFromBootstrapToDrivingRenders) {
     EXPECT_GT(imageDifference(menu, garage), 5);
 }
 
+// Text drawn in a rectangle of the picture: a flat button or an empty strip has
+// next to no spread of brightness.
+bool hasText(const Image& img, int x, int y, int w, int h) { return pixelStats(crop(img, x, y, w, h)).deviation > 12; }
+
+bool isStripeRed(const uint8_t* p) { return p[0] > 100 && p[0] > p[1] + 50 && p[0] > p[2] + 50; }
+
+TEST(Screens, GarageShowsEveryCaptionAndTheMessageClearOfTheButtons) {
+    // A new player's way in: the main menu stores the language, then a purchase without the cash.
+    const Image img = shoot("garage-not-enough-cash",
+                            "scene 0\nframes 5\nclick Giris.menutxt[8].parent\nframes 5\n"
+                            "expect count GarajMenu = 1\nclick GarajMenu.satinalbutton[0]\nframes 2\n");
+    ASSERT_EQ(img.width, 1280);
+    EXPECT_TRUE(hasText(img, 60, 618, 220, 52)) << "the back button has no caption";
+    EXPECT_TRUE(hasText(img, 1000, 618, 220, 52)) << "the buy button has no caption";
+    EXPECT_TRUE(hasText(img, 320, 620, 640, 50)) << "the not-enough-cash message is not between the buttons";
+    EXPECT_TRUE(hasText(img, 940, 28, 300, 30)) << "the wallet's caption is blank";
+    EXPECT_TRUE(hasText(img, 940, 62, 300, 44)) << "the wallet shows no cash";
+    // The stripe across the bus's front: a whole band, not flickering patches of body colour.
+    int columnsWithStripe = 0, columns = 0;
+    for (int x = 690; x <= 800; x += 5, ++columns)
+        for (int y = 390; y <= 450; ++y)
+            if (isStripeRed(&img.rgb[(size_t(y) * 1280 + size_t(x)) * 3])) {
+                ++columnsWithStripe;
+                break;
+            }
+    EXPECT_EQ(columnsWithStripe, columns) << "the front stripe is broken up";
+}
+
+TEST(Screens, MainMenuCurrentSelectionShowsTheChoices) {
+    const std::string menu = "scene 0\nframes 5\n";
+    const Image before = shoot("main-menu-nothing-chosen", menu);
+    const Image after = shoot("main-menu-chosen", menu +
+                                                      "select Giris.menutxt[17].parent 1\n"
+                                                      "select Giris.menutxt[18].parent 1\n"
+                                                      "click Giris.menutxt[14].parent\n"
+                                                      "click Giris.menutxt[15].parent\n"
+                                                      "click Giris.menutxt[16].parent\nframes 2\n");
+    ASSERT_EQ(after.width, 1280);
+    // The bus and route lists and the three toggles' captions, all inside the current-selection box.
+    struct Place {
+        const char* what;
+        int x, y, w, h;
+    };
+    for (const Place& p : {Place{"bus", 590, 204, 300, 44}, Place{"route", 590, 260, 300, 44},
+                           Place{"weather", 376, 382, 260, 34}, Place{"time", 656, 382, 260, 34},
+                           Place{"controls", 936, 382, 260, 34}})
+        EXPECT_GT(imageDifference(crop(before, p.x, p.y, p.w, p.h), crop(after, p.x, p.y, p.w, p.h)), 1)
+            << "the " << p.what << " choice does not show in the current selection";
+}
+
 TEST(Screens, DayNightRainMapAndTripEndDiffer) {
     const Image day = shoot("driving-day", kDrivingSetUp + "scene 3\nseconds 3\n");
     expectDrawn(day, "driving by day");

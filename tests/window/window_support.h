@@ -45,6 +45,20 @@ inline PixelStats pixelStats(const Image& image) {
     return s;
 }
 
+// The part of `image` inside the rectangle (pixels, clipped to the picture).
+inline Image crop(const Image& image, int x, int y, int w, int h) {
+    Image part;
+    const int x0 = std::clamp(x, 0, image.width), x1 = std::clamp(x + w, 0, image.width);
+    const int y0 = std::clamp(y, 0, image.height), y1 = std::clamp(y + h, 0, image.height);
+    part.width = x1 - x0;
+    part.height = y1 - y0;
+    for (int row = y0; row < y1; ++row) {
+        const auto* from = image.rgb.data() + (size_t(row) * size_t(image.width) + size_t(x0)) * 3;
+        part.rgb.insert(part.rgb.end(), from, from + size_t(part.width) * 3);
+    }
+    return part;
+}
+
 // Mean absolute difference per channel, 0..255; images of different size differ by 255.
 inline double imageDifference(const Image& a, const Image& b) {
     if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 255;
