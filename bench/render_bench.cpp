@@ -40,7 +40,7 @@ struct Screen {
     void draw(Engine& engine) {
         int w = 0, h = 0;
         window.drawableSize(w, h);
-        if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().time);
+        if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().floatTime());
         ui.draw(engine, renderer);
         glFinish();
     }
