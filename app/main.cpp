@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/window_mode.h"
 #include "platform/os/data_folder.h"
+#include "platform/os/profile_lock.h"
 #include "platform/core/engine.h"
 #include "world/scenes.h"
 
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
     const cb::DataFolder folder = cb::prepareDataFolder(options.profileDir);
     if (folder.path.empty()) {
         std::fprintf(stderr, "citybus: %s\n", folder.error.c_str());
+        return 1;
+    }
+    const cb::ProfileLock lock(folder.path);
+    if (!lock.held()) {
+        std::fprintf(stderr, "citybus: %s\n", lock.error().c_str());
         return 1;
     }
     cb::PrefsOpenResult prefs = cb::openSqlitePrefs(folder.path);

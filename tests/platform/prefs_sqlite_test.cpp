@@ -9,23 +9,14 @@
 #include <fstream>
 
 #include "platform/store/prefs.h"
+#include "tests/platform/temp_folder.h"
 
 namespace cb {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "citybus-prefs-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
+using test::TempFolder;
 
 std::unique_ptr<PrefsStore> open(const std::string& folder) {
     PrefsOpenResult r = openSqlitePrefs(folder);
