@@ -44,7 +44,8 @@ TEST(SaveFailure, AScriptWhoseWriteFailedExitsOneWithTheReason) {
         {"a write that works", false, "prefs set float nakit 8460\n", 0, ""},
         {"a write to a read-only profile", true, "prefs set float nakit 8460\n", 1,
          "citybus: could not save: attempt to write a readonly database"},
-        {"a delete, then a write", true, "prefs delete nakit\nprefs set int mnaadet 2\n", 1, "could not delete \"nakit\""},
+        {"a delete, then a write", true, "prefs delete nakit\nprefs set int mnaadet 2\n", 1,
+         "could not delete \"nakit\""},
         {"only reads", true, "expect prefs nakit = float 5\n", 0, ""},
     };
     for (const Case& c : cases) {
