@@ -1,14 +1,14 @@
 // Game time: frame time scaled by the time scale, and the fixed physics step.
 //
 // The game was tuned on a 32-bit float clock, whose rounding decides on which
-// frame a delay falls due (a 1 s delay takes 61 frames of 1/60 s at some times
-// of day, 60 at others). Kept whole, that clock runs 6 % slow after nine hours
-// and stops near six days, when a frame no longer changes it. So time is a
-// double made of spans: within a span of kSpanSeconds each frame is added in
+// frame a delay falls due (a 1 s delay takes 61 frames of 1/60 s at some points
+// of a run, 60 at others). Kept whole, that clock runs 6 % slow after nine
+// hours and stops near six days, when a frame no longer changes it. So time is
+// a double made of spans: within a span of kSpanSeconds each frame is added in
 // float arithmetic from the span's start, exactly as the float clock added it,
 // and at the span's end its float part is folded into the double. Runs shorter
 // than a span keep every frame they always had; longer ones never lose a frame,
-// and the clock's rate stays within 0.4 % of the frames' own.
+// and with 1/60 s frames the clock's rate stays within 0.4 % of theirs.
 #pragma once
 
 namespace cb {
@@ -24,7 +24,7 @@ struct GameClock {
     float unscaledDeltaTime = 0;
     float timeScale = 1;         // 0 pauses physics, delayed calls and the game clock
     long frameCount = 0;
-    double spanStart = 0;        // game time where the current span began
+    double spanStart = 0;        // game time where the current span began (tests set it with time)
 
     // Moves the game time on by `seconds`.
     void advance(float seconds) {

@@ -4,8 +4,9 @@
 // of writes is one committed transaction, so it survives the process being
 // killed the moment it returns, and a kill before that leaves none of it.
 // SQLite's file locks (with a busy timeout) keep the file sound when another
-// program opens it too. Reads go to the database each time. A file that is not a sound database
-// is moved aside (never deleted) and a fresh profile starts in its place.
+// program opens it too. Reads go to the database each time. A file that is not
+// a sound database is moved aside (never deleted) and a fresh profile starts in
+// its place.
 #include <sqlite3.h>
 
 #include <bit>
