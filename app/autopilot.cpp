@@ -398,7 +398,7 @@ void Autopilot::reverse(SimpleCarController& bus, const DriveCommand& cmd) {
 
 void Autopilot::progress(SimpleCarController& bus, bool final) {
     const TripProgress at{std::min(leg_ + 1, legs_.size()), legs_.size(), bus.binmisyolcu.size(),
-                          engine_.clock().time - tripStart_};
+                          float(engine_.clock().time - tripStart_)};
     printProgress(out_, at, OyunKurulum::oyunscp.get(), tty_, final);
 }
 

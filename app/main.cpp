@@ -10,12 +10,22 @@
 #include "app/settings.h"
 #include "app/window_mode.h"
 #include "platform/os/data_folder.h"
+#include "platform/os/profile_lock.h"
 #include "platform/core/engine.h"
 #include "world/scenes.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+// An automation run that lost a write to the profile has not done what it was
+// asked, whatever it printed: it fails with the store's reason.
+int withSaveFailure(int status, cb::Engine& engine) {
+    const std::string& error = engine.prefs().firstSaveError();
+    if (error.empty() || status != 0) return status;
+    std::fprintf(stderr, "citybus: could not save: %s\n", error.c_str());
+    return 1;
+}
 
 }  // namespace
 
@@ -48,6 +58,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "citybus: %s\n", folder.error.c_str());
         return 1;
     }
+    const cb::ProfileLock lock(folder.path);
+    if (!lock.held()) {
+        std::fprintf(stderr, "citybus: %s\n", lock.error().c_str());
+        return 1;
+    }
     cb::PrefsOpenResult prefs = cb::openSqlitePrefs(folder.path);
     if (!prefs.store) {
         std::fprintf(stderr, "citybus: %s\n", prefs.error.c_str());
@@ -67,11 +82,12 @@ int main(int argc, char** argv) {
     cb::LogFile logFile(engine.log(), folder.path + "/citybus.log");
     if (!prefs.warning.empty()) engine.log().write(prefs.warning);
 
-    if (options.autopilot && options.headless) return cb::runAutopilot(engine, options, std::cout);
+    if (options.autopilot && options.headless)
+        return withSaveFailure(cb::runAutopilot(engine, options, std::cout), engine);
     if (!options.script.empty()) {
         // Scripts echo the log to stdout, in order with their own output.
         cb::ScriptRunner runner(engine, std::cout, std::cerr);
-        const int status = runner.runFile(options.script);
+        const int status = withSaveFailure(runner.runFile(options.script), engine);
         // With --screenshot the script sets the stage and the window takes the picture.
         if (options.screenshot.empty() || status != cb::ScriptRunner::kPassed) return status;
     }

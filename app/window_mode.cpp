@@ -96,7 +96,8 @@ int WindowedGame::run() {
 
 void WindowedGame::draw() {
     window_.drawableSize(width_, height_);
-    if (Scene* scene = engine_.scene()) renderer_.render(*scene, engine_.quality(), width_, height_, engine_.clock().time);
+    if (Scene* scene = engine_.scene())
+        renderer_.render(*scene, engine_.quality(), width_, height_, engine_.clock().floatTime());
     ui_.setFocus(input_.focused());
     ui_.draw(engine_, renderer_);
 }

@@ -47,7 +47,7 @@ struct Screen {
         const auto t0 = Clock::now();
         int w = 0, h = 0;
         window.drawableSize(w, h);
-        if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().time);
+        if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().floatTime());
         ui.draw(engine, renderer);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         glFinish();

@@ -8,11 +8,20 @@
 //                        object count after the first and the last, and pool
 //                        faults seen (a car both on the road and in the pool, or
 //                        off the road and not in it)
-// Run: build/bench/bench_trip_speed_bench [--benchmark_filter=CarefulTrip]
+//   SoakTrips/2000       the same for 2,000 trips (about 400 hours of game time,
+//                        half an hour of wall time), with the first and last
+//                        trip's game time and the drift between the mean trip
+//                        of the first and of the last tenth
+// Run: build/bench/bench_trip_speed_bench [--benchmark_filter=CarefulTrip|Soak$]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "app/options.h"
@@ -82,13 +91,15 @@ int poolFaults(Engine& engine) {
     return faults;
 }
 
-void Soak(benchmark::State& state) {
-    constexpr float kSoakGameSeconds = 2 * 3600;
+// Repeated trips of route 254 on one engine, its clock running on across them,
+// until `done(trips, gameSeconds)`.
+void soak(benchmark::State& state, const std::function<bool(int, double)>& done) {
     for (auto _ : state) {
         Engine engine(EngineConfig{true, 1}, makeMemoryPrefs());
         registerGameScenes(engine);
         // The first trip also warms the allocator's caches: compare the second with the last.
         double gameSeconds = 0, rssFirst = 0, rssSecond = 0, rssLast = 0;
+        std::vector<double> tripSeconds;
         size_t objectsFirst = 0, objectsLast = 0, objectsNow = 0;
         int trips = 0, faults = 0, failed = 0;
         std::string lastFailure;
@@ -96,13 +107,14 @@ void Soak(benchmark::State& state) {
             faults += poolFaults(e);
             objectsNow = e.scene()->objectCount();
         };
-        while (gameSeconds < kSoakGameSeconds) {
+        while (!done(trips, gameSeconds)) {
             std::ostringstream out;
             const TripSummary trip = runAutopilotTrip(engine, tripOptions(254, 1), out, observe);
             failed += trip.status != 0;
             if (trip.status != 0) lastFailure = trip.failure;
             if (failed > 3) break;  // a route that cannot be driven says nothing about a soak
             gameSeconds += trip.gameSeconds;
+            tripSeconds.push_back(trip.gameSeconds);
             (trips == 0 ? rssFirst : trips == 1 ? rssSecond : rssLast) = statusMegabytes("VmRSS");
             (trips == 0 ? objectsFirst : objectsLast) = objectsNow;
             ++trips;
@@ -110,6 +122,19 @@ void Soak(benchmark::State& state) {
         state.counters["trips"] = trips;
         state.counters["failed_trips"] = failed;
         state.counters["game_s"] = gameSeconds;
+        state.counters["clock_h"] = engine.clock().time / 3600;
+        if (!tripSeconds.empty()) {
+            state.counters["trip_s_first"] = tripSeconds.front();
+            state.counters["trip_s_last"] = tripSeconds.back();
+            // Traffic makes single trips differ by several per cent: flatness compares
+            // the mean of the first tenth of the trips with that of the last tenth.
+            const auto block = std::max<std::ptrdiff_t>(1, std::ssize(tripSeconds) / 10);
+            const double first = std::accumulate(tripSeconds.begin(), tripSeconds.begin() + block, 0.0) / double(block);
+            const double last = std::accumulate(tripSeconds.end() - block, tripSeconds.end(), 0.0) / double(block);
+            state.counters["trip_s_first_tenth"] = first;
+            state.counters["trip_s_last_tenth"] = last;
+            state.counters["drift_pct"] = 100 * (last / first - 1);
+        }
         state.counters["rss_first_mb"] = rssFirst;
         state.counters["rss_second_mb"] = rssSecond;
         state.counters["rss_last_mb"] = rssLast;
@@ -119,7 +144,21 @@ void Soak(benchmark::State& state) {
         if (!lastFailure.empty()) state.SetLabel("last failure: " + lastFailure);
     }
 }
+
+void Soak(benchmark::State& state) {
+    constexpr double kSoakGameSeconds = 2 * 3600;
+    soak(state, [&](int, double gameSeconds) { return gameSeconds >= kSoakGameSeconds; });
+}
 BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Thousands of trips take the clock past where a 32-bit one stopped (about 606
+// trips of this route); CITYBUS_SOAK_TRIPS=N runs fewer.
+void SoakTrips(benchmark::State& state) {
+    const char* env = std::getenv("CITYBUS_SOAK_TRIPS");
+    const int wanted = env ? std::atoi(env) : int(state.range(0));
+    soak(state, [&](int trips, double) { return trips >= wanted; });
+}
+BENCHMARK(SoakTrips)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace cb

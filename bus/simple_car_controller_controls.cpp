@@ -68,7 +68,7 @@ void SimpleCarController::toggleIndicator(Sinyaller mode, bool left, bool right)
 }
 
 void SimpleCarController::updateIndicatorPulse() {
-    const float t = engine().clock().time;
+    const float t = engine().clock().floatTime();
     const float r = std::clamp(2 * t - 2 * std::floor(t), 0.0f, 2.0f);
     const float e = 1 - std::fabs(r - 1);
     if (Material* lit = lrsignalOn.get()) lit->emission = Color{e, e, e, e};

@@ -166,9 +166,9 @@ void GarajMenu::SatinAl() {
     }
     int& owned = counter(AracNo);
     ++owned;
-    engine().prefs().setInt(bus.ownedCounter, owned);
     nakit -= bus.price;
-    engine().prefs().setFloat(profile::kNakit, nakit);
+    // Together or not at all: a kill never leaves the bus without its price, or the reverse.
+    engine().prefs().write(PrefsBatch().setInt(bus.ownedCounter, owned).setFloat(profile::kNakit, nakit));
     showCash();
     setLabel(menutxt, kMessage, tableEntry(dil, kPurchased));
     setLabel(menutxt, kOwned, std::to_string(owned));

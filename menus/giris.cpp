@@ -380,10 +380,10 @@ void Giris::odulKazanildi(const AdReward&) {
 void Giris::grantGift(const Gift& gift) {
     PrefsStore& prefs = engine().prefs();
     gift.balance = prefs.getFloat(gift.key) + gift.amount;
-    prefs.setFloat(gift.key, gift.balance);
+    // The gift and the spent choice together: a kill never grants it twice.
+    prefs.write(PrefsBatch().setFloat(gift.key, gift.balance).deleteKey(profile::kOdulum));
     setLabel(menutxt, gift.label, gift.prefix + numberText(gift.balance));
     setLabel(menutxt, kRewardMessage, entry(kGiftGranted));
-    prefs.deleteKey(profile::kOdulum);
     engine().log().write(gift.logLine);
 }
 

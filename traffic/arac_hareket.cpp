@@ -132,7 +132,7 @@ void AracHareket::blink(const RefList<MeshRenderer>& renderers, OwnMaterials& co
 void AracHareket::lateUpdate() {
     const GameObject* bus = PlayerKonum.get();
     if (bus) uzaklik = glm::distance(gameObject().position(), bus->position());
-    const float level = blinkLevel(engine().clock().time);
+    const float level = blinkLevel(engine().clock().floatTime());
     if (LeftSignalOn) blink(solrender, solLit_, level);
     if (RightSignalOn) blink(sagrender, sagLit_, level);
     if (bus && uzaklik > kReturnDistance) sendToPool(gameObject());

@@ -211,12 +211,12 @@ void bitis::OdulluReklamOynat() {
     if (!showRewarded(*this, _odulluReklam, &bitis::onRewarded)) setLabelText(kAdvertMessage, kNoAdvert);
 }
 
-void bitis::onRewarded(const AdReward&) { payEarningsAgain(kAdvertMessage, kDiamondMessage); }
+void bitis::onRewarded(const AdReward&) { payEarningsAgain(kAdvertMessage, kDiamondMessage, PrefsBatch()); }
 
-void bitis::payEarningsAgain(size_t doubledMessage, size_t hiddenMessage) {
+void bitis::payEarningsAgain(size_t doubledMessage, size_t hiddenMessage, PrefsBatch price) {
     PrefsStore& prefs = engine().prefs();
     const float cash = prefs.getFloat(profile::kNakit) + kazanc;
-    prefs.setFloat(profile::kNakit, cash);
+    prefs.write(price.setFloat(profile::kNakit, cash));
     setLabel(kEarnings, numberText(kazanc + kazanc));
     setButtonShown(odulbuton, false);
     setButtonShown(elmasbuton, false);
@@ -234,9 +234,9 @@ void bitis::ElmaslaKazan() {
         setButtonShown(elmasbuton, false);
         return;
     }
-    payEarningsAgain(kDiamondMessage, kAdvertMessage);
-    const float diamondsLeft = prefs.getFloat(profile::kElmas) - kDiamondPrice;
-    prefs.setFloat(profile::kElmas, diamondsLeft);
+    // The diamonds are paid in the same transaction as the doubled earnings.
+    const float diamondsLeft = diamonds - kDiamondPrice;
+    payEarningsAgain(kDiamondMessage, kAdvertMessage, PrefsBatch().setFloat(profile::kElmas, diamondsLeft));
     setLabel(kDiamondBalance, text(kDiamondWord) + numberText(diamondsLeft));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/component.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
 
 namespace cb {
@@ -64,7 +65,8 @@ private:
     void onRewarded(const AdReward& reward);
     // Pays the trip's earnings a second time: shows the doubled line on one message
     // label and hides the other offer's message.
-    void payEarningsAgain(size_t doubledMessage, size_t hiddenMessage);
+    // Pays the earnings a second time, in one write with whatever the doubling cost.
+    void payEarningsAgain(size_t doubledMessage, size_t hiddenMessage, PrefsBatch price);
     void setLabel(size_t label, const std::string& text);
     void setLabelText(size_t label, size_t text);
     void hideLabel(size_t label);

@@ -136,8 +136,10 @@ void OyunKurulum::onStart() {
     if (night) applyNight();
     writeLampColours(night);
 
+    PrefsBatch spent;
     for (std::string_view key : {profile::kOtobusSec, profile::kHatSec, profile::kHava, profile::kZaman})
-        prefs.deleteKey(key);
+        spent.deleteKey(key);
+    prefs.write(spent);
     GecisReklamYukle();
     dilAyarla();
 }

@@ -40,7 +40,7 @@ CallResult Component::call(std::string_view operation, std::span<const Value> ar
 
 void Component::invoke(std::string_view operation, float seconds) {
     Engine& e = engine();
-    e.delayed().schedule(*this, std::string(operation), e.clock().time + seconds);
+    e.delayed().schedule(*this, std::string(operation), e.clock().after(seconds));
 }
 
 std::string Component::displayName() const { return owner_ ? owner_->name() : std::string(); }

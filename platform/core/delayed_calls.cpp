@@ -8,7 +8,7 @@
 
 namespace cb {
 
-void DelayedCalls::push(Call call, float dueTime) {
+void DelayedCalls::push(Call call, double dueTime) {
     uint32_t slot;
     if (freeSlots_.empty()) {
         slot = uint32_t(calls_.size());
@@ -22,13 +22,13 @@ void DelayedCalls::push(Call call, float dueTime) {
     std::push_heap(heap_.begin(), heap_.end(), std::greater<Key>());
 }
 
-void DelayedCalls::schedule(Component& target, std::string operation, float dueTime) {
+void DelayedCalls::schedule(Component& target, std::string operation, double dueTime) {
     push({target.id(), std::move(operation), false}, dueTime);
 }
 
-void DelayedCalls::scheduleDestroy(GameObject& target, float dueTime) { push({target.id(), {}, true}, dueTime); }
+void DelayedCalls::scheduleDestroy(GameObject& target, double dueTime) { push({target.id(), {}, true}, dueTime); }
 
-void DelayedCalls::runDue(float now) {
+void DelayedCalls::runDue(double now) {
     const uint64_t limit = nextSequence_;
     while (!heap_.empty() && heap_.front().due <= now && heap_.front().sequence < limit) {
         std::pop_heap(heap_.begin(), heap_.end(), std::greater<Key>());

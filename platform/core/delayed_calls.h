@@ -16,11 +16,11 @@ class GameObject;
 
 class DelayedCalls {
 public:
-    void schedule(Component& target, std::string operation, float dueTime);
-    void scheduleDestroy(GameObject& target, float dueTime);
+    void schedule(Component& target, std::string operation, double dueTime);
+    void scheduleDestroy(GameObject& target, double dueTime);
     // Runs every call due at `now` that was scheduled before this run began; calls
     // scheduled while it runs wait for the next frame.
-    void runDue(float now);
+    void runDue(double now);
     void clear();
     size_t pending() const { return heap_.size(); }
     // Whether a call of this name is pending on the target.
@@ -28,9 +28,9 @@ public:
 
 private:
     // The heap orders small keys; what a call does waits in `calls_`, so a burst of
-    // thousands of calls moves 16-byte keys around, not strings.
+    // thousands of calls moves 24-byte keys around, not strings.
     struct Key {
-        float due;
+        double due;  // game time, seconds
         uint32_t slot;
         uint64_t sequence;
         bool operator>(const Key& o) const { return due != o.due ? due > o.due : sequence > o.sequence; }
@@ -40,7 +40,7 @@ private:
         std::string operation;
         bool destroy = false;  // destroys the target object instead of calling it
     };
-    void push(Call call, float dueTime);
+    void push(Call call, double dueTime);
 
     std::vector<Key> heap_;  // a min-heap by (due, sequence)
     std::vector<Call> calls_;

@@ -57,7 +57,7 @@ void Engine::frame(float dt) {
     clock_.unscaledDeltaTime = dt;
     clock_.unscaledTime += dt;
     clock_.deltaTime = dt * clock_.timeScale;
-    clock_.time += clock_.deltaTime;
+    clock_.advance(clock_.deltaTime);
     input_.beginFrame();
 
     std::vector<std::function<void()>> posted;

@@ -83,7 +83,7 @@ GameObject& Scene::instantiatePosed(const GameObject& original, GameObject* pare
 
 void Scene::destroy(GameObject& object, float delaySeconds) {
     if (delaySeconds > 0) {
-        engine_.delayed().scheduleDestroy(object, engine_.clock().time + delaySeconds);
+        engine_.delayed().scheduleDestroy(object, engine_.clock().after(delaySeconds));
         return;
     }
     if (object.destroyed_) return;

@@ -1,19 +1,21 @@
 // The player's preferences store on SQLite.
 //
-// One table of (key, type, value). The database runs in WAL mode and every write
-// is its own committed transaction, so a write survives the process being killed
-// the moment it returns; SQLite's file locks (with a busy timeout) let two running
-// games share one profile without corrupting it. Reads go to the database each
-// time, so one game sees the other's writes. A file that is not a sound database
-// is moved aside (never deleted) and a fresh profile starts in its place.
+// One table of (key, type, value). The database runs in WAL mode and every batch
+// of writes is one committed transaction, so it survives the process being
+// killed the moment it returns, and a kill before that leaves none of it.
+// SQLite's file locks (with a busy timeout) keep the file sound when another
+// program opens it too. Reads go to the database each time. A file that is not
+// a sound database is moved aside (never deleted) and a fresh profile starts in
+// its place.
 #include <sqlite3.h>
 
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
-#include "platform/core/log.h"
 #include "platform/store/prefs.h"
 
 namespace cb {
@@ -54,66 +56,57 @@ void bindKey(sqlite3_stmt* s, std::string_view key) {
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+// A float column: a REAL, or for a NaN (which SQLite would keep as NULL) the
+// float's own bits as an integer, so every value reads back as it was written.
+float columnFloat(sqlite3_stmt* s, int column) {
+    if (sqlite3_column_type(s, column) == SQLITE_INTEGER)
+        return std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(s, column)));
+    return float(sqlite3_column_double(s, column));
+}
+
+void bindFloat(sqlite3_stmt* s, int index, float value) {
+    if (std::isnan(value))
+        sqlite3_bind_int64(s, index, std::bit_cast<uint32_t>(value));
+    else
+        sqlite3_bind_double(s, index, double(value));  // a double holds every float exactly
+}
+
+struct Statements {
+    Stmt has, get, put, del, all, begin, commit, rollback;
+};
+
 class SqlitePrefs final : public PrefsStore {
 public:
-    SqlitePrefs(Db db, Stmt has, Stmt get, Stmt put, Stmt del, Stmt all)
-        : db_(std::move(db)), has_(std::move(has)), get_(std::move(get)), put_(std::move(put)),
-          del_(std::move(del)), all_(std::move(all)) {}
+    SqlitePrefs(Db db, Statements st) : db_(std::move(db)), st_(std::move(st)) {}
 
     bool hasKey(std::string_view key) override {
-        Use u(has_);
+        Use u(st_.has);
         bindKey(*u, key);
         return sqlite3_step(*u) == SQLITE_ROW;
     }
-    void deleteKey(std::string_view key) override {
-        Use u(del_);
-        bindKey(*u, key);
-        finishWrite(*u, "delete", key);
-    }
     int32_t getInt(std::string_view key) override {
-        Use u(get_);
+        Use u(st_.get);
         if (!find(*u, key, kTypeInt)) return 0;
         return int32_t(sqlite3_column_int64(*u, 1));
     }
     float getFloat(std::string_view key) override {
-        Use u(get_);
+        Use u(st_.get);
         if (!find(*u, key, kTypeFloat)) return 0.0f;
-        return float(sqlite3_column_double(*u, 1));
+        return columnFloat(*u, 1);
     }
     std::string getString(std::string_view key) override {
-        Use u(get_);
+        Use u(st_.get);
         if (!find(*u, key, kTypeString)) return {};
         return columnText(*u, 1);
     }
-    void setInt(std::string_view key, int32_t value) override {
-        Use u(put_);
-        bindKey(*u, key);
-        sqlite3_bind_int(*u, 2, kTypeInt);
-        sqlite3_bind_int64(*u, 3, value);
-        finishWrite(*u, "save", key);
-    }
-    void setFloat(std::string_view key, float value) override {
-        Use u(put_);
-        bindKey(*u, key);
-        sqlite3_bind_int(*u, 2, kTypeFloat);
-        sqlite3_bind_double(*u, 3, double(value));  // a double holds every float exactly
-        finishWrite(*u, "save", key);
-    }
-    void setString(std::string_view key, std::string_view value) override {
-        Use u(put_);
-        bindKey(*u, key);
-        sqlite3_bind_int(*u, 2, kTypeString);
-        sqlite3_bind_text(*u, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
-        finishWrite(*u, "save", key);
-    }
     std::vector<PrefEntry> entries() override {
         std::vector<PrefEntry> out;
-        Use u(all_);
+        Use u(st_.all);
         while (sqlite3_step(*u) == SQLITE_ROW) {
             PrefEntry e{columnText(*u, 0), {}};
             switch (sqlite3_column_int(*u, 1)) {
                 case kTypeInt: e.value = int32_t(sqlite3_column_int64(*u, 2)); break;
-                case kTypeFloat: e.value = float(sqlite3_column_double(*u, 2)); break;
+                case kTypeFloat: e.value = columnFloat(*u, 2); break;
                 default: e.value = columnText(*u, 2); break;
             }
             out.push_back(std::move(e));
@@ -121,13 +114,48 @@ public:
         return out;
     }
 
-    void reportErrorsTo(Log& log) override { log_ = &log; }
+protected:
+    std::string commit(const std::vector<PrefWrite>& changes) override {
+        // IMMEDIATE takes the write lock up front (waiting out the busy timeout),
+        // so the batch never fails half-way for want of it.
+        if (!done(st_.begin)) return sqlite3_errmsg(db_.get());
+        for (const PrefWrite& c : changes)
+            if (!(c.value ? put(c.key, *c.value) : remove(c.key))) return rollBack();
+        if (!done(st_.commit)) return rollBack();
+        return {};
+    }
 
 private:
-    void finishWrite(sqlite3_stmt* s, const char* what, std::string_view key) {
-        if (sqlite3_step(s) == SQLITE_DONE || !log_) return;
-        log_->write("PREFS: could not " + std::string(what) + " \"" + std::string(key) +
-                    "\": " + sqlite3_errmsg(db_.get()));
+    bool put(const std::string& key, const PrefValue& value) {
+        Use u(st_.put);
+        bindKey(*u, key);
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+            sqlite3_bind_int(*u, 2, kTypeInt);
+            sqlite3_bind_int64(*u, 3, *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(*u, 2, kTypeFloat);
+            bindFloat(*u, 3, *f);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_int(*u, 2, kTypeString);
+            sqlite3_bind_text(*u, 3, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        return sqlite3_step(*u) == SQLITE_DONE;
+    }
+    bool remove(const std::string& key) {
+        Use u(st_.del);
+        bindKey(*u, key);
+        return sqlite3_step(*u) == SQLITE_DONE;
+    }
+    static bool done(const Stmt& statement) {
+        Use u(statement);
+        return sqlite3_step(*u) == SQLITE_DONE;
+    }
+    // Ends a failed batch, keeping the reason it failed.
+    std::string rollBack() {
+        std::string why = sqlite3_errmsg(db_.get());
+        if (sqlite3_get_autocommit(db_.get()) == 0) done(st_.rollback);
+        return why;
     }
 
     // Steps the lookup; true when the key is there with the wanted type.
@@ -141,8 +169,7 @@ private:
     }
 
     Db db_;
-    Stmt has_, get_, put_, del_, all_;
-    Log* log_ = nullptr;
+    Statements st_;
 };
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -186,13 +213,19 @@ Opened tryOpen(const std::string& path) {
                        exec(db.get(), "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
                                       "type INTEGER NOT NULL, value)");
     const int err = sqlite3_errcode(db.get());
-    Stmt has = prepare(db.get(), "SELECT 1 FROM prefs WHERE key = ?1");
-    Stmt get = prepare(db.get(), "SELECT type, value FROM prefs WHERE key = ?1");
-    Stmt put = prepare(db.get(), "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    Stmt del = prepare(db.get(), "DELETE FROM prefs WHERE key = ?1");
-    Stmt all = prepare(db.get(), "SELECT key, type, value FROM prefs ORDER BY key");
-    if (!ready || !has || !get || !put || !del || !all) {
+    Statements st{
+        prepare(db.get(), "SELECT 1 FROM prefs WHERE key = ?1"),
+        prepare(db.get(), "SELECT type, value FROM prefs WHERE key = ?1"),
+        prepare(db.get(), "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
+        prepare(db.get(), "DELETE FROM prefs WHERE key = ?1"),
+        prepare(db.get(), "SELECT key, type, value FROM prefs ORDER BY key"),
+        prepare(db.get(), "BEGIN IMMEDIATE"),
+        prepare(db.get(), "COMMIT"),
+        prepare(db.get(), "ROLLBACK"),
+    };
+    const bool prepared = st.has && st.get && st.put && st.del && st.all && st.begin && st.commit && st.rollback;
+    if (!ready || !prepared) {
         // Locked or read-only is a folder problem; anything else means the file is bad.
         const bool folderProblem = err == SQLITE_READONLY || err == SQLITE_CANTOPEN || err == SQLITE_BUSY ||
                                    err == SQLITE_LOCKED || err == SQLITE_IOERR || err == SQLITE_PERM ||
@@ -202,8 +235,7 @@ Opened tryOpen(const std::string& path) {
         return result;
     }
     result.status = OpenStatus::ok;
-    result.store = std::make_unique<SqlitePrefs>(std::move(db), std::move(has), std::move(get), std::move(put),
-                                                 std::move(del), std::move(all));
+    result.store = std::make_unique<SqlitePrefs>(std::move(db), std::move(st));
     return result;
 }
 

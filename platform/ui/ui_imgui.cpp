@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kReadoutGlyphs = "0123456789 .|%fpsmD MSAAx software";
 
 constexpr int64_t kMousePointer = -1;
+// Reference pixels from the top of the two notices' rows: below the HUD's top row.
+constexpr float kNoticeTop = 96, kSaveNoticeTop = 144;
 // Reference pixels of the advert overlay's close button and the banner strip.
 constexpr float kAdCloseSize = 64, kBannerHeight = 56;
 
@@ -30,6 +32,12 @@ ImU32 toImColor(Color c, float alphaScale = 1) {
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alphaScale));
 }
 ImVec2 im(Vec2 v) { return {v.x, v.y}; }
+
+// The line shown while the store's writes fail; empty when they do not.
+std::string saveNotice(Engine& engine) {
+    const std::string& error = engine.prefs().saveError();
+    return error.empty() ? std::string() : "could not save: " + error;
+}
 Vec2 vec(ImVec2 v) { return {v.x, v.y}; }
 
 bool hasLabelChild(const GameObject& go) {
@@ -428,18 +436,18 @@ void UiLayer::drawHelp() {
     ImGui::End();
 }
 
-void UiLayer::drawNotice() {
-    if (notice_.empty()) return;
+void UiLayer::drawNotice(const std::string& text, float top, uint32_t border) {
+    if (text.empty()) return;
     ImFont& font = *font_.font();
     const float s = UiScreen{screen_.x, screen_.y}.scale();
     const float px = 24 * s;
-    const Vec2 size(font.CalcTextSizeA(px, 1e9f, 0, notice_.c_str()).x + 32 * s, 40 * s);
-    const Vec2 min((screen_.x - size.x) / 2, 96 * s);  // below the HUD's top row
+    const Vec2 size(font.CalcTextSizeA(px, 1e9f, 0, text.c_str()).x + 32 * s, 40 * s);
+    const Vec2 min((screen_.x - size.x) / 2, top * s);
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     // Opaque, so that it reads over any screen it covers.
     dl.AddRectFilled(im(min), im(min + size), IM_COL32(10, 10, 14, 255), 8 * s);
-    dl.AddRect(im(min), im(min + size), IM_COL32(255, 215, 0, 255), 8 * s, 0, 2 * s);
-    drawLabel(dl, font, notice_, min, size, px, TextAlign::center, IM_COL32(255, 255, 255, 255));
+    dl.AddRect(im(min), im(min + size), border, 8 * s, 0, 2 * s);
+    drawLabel(dl, font, text, min, size, px, TextAlign::center, IM_COL32(255, 255, 255, 255));
 }
 
 void UiLayer::draw(Engine& engine, const Renderer& renderer) {
@@ -452,6 +460,8 @@ void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     for (const HelpLine& h : help_) font_.want(h.keys + h.action);
     font_.want(notice_);
     font_.want(kReadoutGlyphs);
+    const std::string saveNoticeText = saveNotice(engine);
+    font_.want(saveNoticeText);
     if (font_.stale() || !font_.font()) {
         ImGuiIO& io = ImGui::GetIO();
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -471,7 +481,9 @@ void UiLayer::draw(Engine& engine, const Renderer& renderer) {
     }
     drawOpenList();
     drawAdverts(engine);
-    drawNotice();
+    drawNotice(notice_, kNoticeTop, IM_COL32(255, 215, 0, 255));
+    // Stays while the store refuses writes: the player's progress is not being kept.
+    drawNotice(saveNoticeText, kSaveNoticeTop, IM_COL32(230, 40, 40, 255));
     drawHelp();
     if (showReadout_) drawFrameReadout(*font_.font(), UiScreen{screen_.x, screen_.y}.scale(), renderer.frameStats());
     ImGui::Render();

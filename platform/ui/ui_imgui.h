@@ -1,8 +1,9 @@
 // Draws the scene's UI elements with Dear ImGui (labels, panels with camera
 // pictures, buttons, sliders, drop-down lists, world-space labels such as the
-// destination signs), the advert overlay and the controls help, and routes mouse
-// and touch to the controls: press and release, click on release over the same
-// button, several fingers at once. Depends on the SDL window, the game font and
+// destination signs), the advert overlay, the controls help and the notices (the
+// autopilot's; "could not save: ..." while the store refuses writes), and routes
+// mouse and touch to the controls: press and release, click on release over the
+// same button, several fingers at once. Depends on the SDL window, the game font and
 // the renderer (camera pictures, the main view for world-space labels).
 #pragma once
 
@@ -69,7 +70,7 @@ private:
     void drawOpenList();
     void drawAdverts(Engine& engine);
     void drawHelp();
-    void drawNotice();
+    void drawNotice(const std::string& text, float top, uint32_t border);
 
     GameFont& font_;
     std::vector<PlacedElement> placed_;

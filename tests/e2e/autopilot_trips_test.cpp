@@ -10,7 +10,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/autopilot.h"
 #include "app/options.h"
@@ -44,23 +47,81 @@ std::map<std::string, std::string> parseResult(const std::string& output) {
     return fields;
 }
 
-// Runs the executable with a fresh profile of its own.
-TripRun autopilot(const std::string& args) {
+// The executable running headless on a profile folder, its stdout and stderr
+// read through one pipe.
+class Game {
+public:
+    Game(const std::string& profileDir, const std::string& args) {
+        std::vector<std::string> words = {CITYBUS_BINARY, "--headless", "--autopilot", "--fast", "--profile-dir",
+                                          profileDir};
+        std::istringstream in(args);
+        for (std::string w; in >> w;) words.push_back(w);
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        pipe_ = fdopen(out[0], "r");
+    }
+    ~Game() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (pipe_) fclose(pipe_);
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The next line of output; empty at the end.
+    std::string line() {
+        std::array<char, 4096> buffer{};
+        if (!pipe_ || !fgets(buffer.data(), int(buffer.size()), pipe_)) return {};
+        output_ += buffer.data();
+        return buffer.data();
+    }
+    void killNow() { kill(pid_, SIGKILL); }
+    // Reads to the end and waits for the process.
+    TripRun finish() {
+        while (!line().empty()) {
+        }
+        TripRun run;
+        int raw = 0;
+        waitpid(pid_, &raw, 0);
+        pid_ = -1;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.output = output_;
+        run.result = parseResult(output_);
+        return run;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* pipe_ = nullptr;
+    std::string output_;
+};
+
+// A fresh profile folder named after the running test.
+std::string freshProfile() {
     const std::string dir = testing::TempDir() + "autopilot_" +
                             testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string command = std::string(CITYBUS_BINARY) + " --headless --autopilot --fast --profile-dir '" + dir +
-                                "' " + args + " 2>&1";
-    TripRun run;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe.release());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.result = parseResult(run.output);
-    return run;
+    return dir;
 }
+
+// Runs the executable with a fresh profile of its own.
+TripRun autopilot(const std::string& args) { return Game(freshProfile(), args).finish(); }
 
 struct RouteCase {
     int route;
@@ -126,6 +187,40 @@ TEST(BusChoice, ABusNotOwnedIsRefused) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("does not own bus 4"), std::string::npos) << run.output;
     EXPECT_TRUE(run.result.empty());
+}
+
+// A game owns its profile: of two started together on one folder one drives and
+// is paid, the other says the profile is taken and stops at once.
+TEST(OneProfile, ASecondGameOnTheSameFolderIsRefused) {
+    const std::string dir = freshProfile();
+    Game a(dir, "--own-bus --route 464 --bus 0");
+    Game b(dir, "--own-bus --route 464 --bus 0");
+    const TripRun runs[] = {a.finish(), b.finish()};
+    const int paid = runs[0].status == 0 ? 0 : 1;
+    const TripRun& refused = runs[1 - paid];
+    ASSERT_EQ(runs[paid].status, 0) << runs[paid].output;
+    EXPECT_EQ(runs[paid].number("cash"), runs[paid].number("earnings"));
+    EXPECT_GT(runs[paid].number("earnings"), 0);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find("citybus: another game is already running on the profile in " + dir),
+              std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(refused.result.empty());
+}
+
+TEST(OneProfile, AGameKilledMidTripDoesNotBlockTheNextStart) {
+    const std::string dir = freshProfile();
+    {
+        Game killed(dir, "--own-bus --route 464 --bus 0");
+        // The first progress line comes from the trip: the lock is held by then.
+        for (std::string l = killed.line(); !l.empty() && !l.starts_with("stop "); l = killed.line()) {
+        }
+        killed.killNow();
+        EXPECT_EQ(killed.finish().status, -1) << "not killed";
+    }
+    const TripRun next = Game(dir, "--route 464 --bus 0").finish();
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_GT(next.number("earnings"), 0);
 }
 
 // From the bootstrap scene through the menu, the loading screen and the trip

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/engine.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/frame_readout.h"
 #include "platform/input/input_sdl.h"
@@ -330,6 +331,48 @@ TEST_F(PointerFixture, F3ShowsTheFrameReadoutAndTheGameNeverSeesTheKey) {
     ui.handleEvent(f3, engine);
     EXPECT_FALSE(ui.frameReadoutShown());
     EXPECT_EQ(imageDifference(plain, picture()), 0);
+}
+
+// A store that keeps nothing and fails every write while `failure` is set.
+class FailingPrefs final : public PrefsStore {
+public:
+    std::string failure;
+    bool hasKey(std::string_view) override { return false; }
+    int32_t getInt(std::string_view) override { return 0; }
+    float getFloat(std::string_view) override { return 0; }
+    std::string getString(std::string_view) override { return {}; }
+    std::vector<PrefEntry> entries() override { return {}; }
+
+protected:
+    std::string commit(const std::vector<PrefWrite>&) override { return failure; }
+};
+
+TEST_F(PointerFixture, ASaveNoticeStaysFromAFailedWriteUntilOneSucceeds) {
+    auto owned = std::make_unique<FailingPrefs>();
+    FailingPrefs& store = *owned;
+    Engine game(EngineConfig{}, std::move(owned));
+    game.registerScene(200, [](Scene&) {});
+    game.loadScene(200);
+    auto picture = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.draw(game, renderer);  // new glyphs join the atlas
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.draw(game, renderer);
+        return readBackBuffer(1280, 720);
+    };
+    const Image plain = picture();
+    store.failure = "database or disk is full";
+    EXPECT_FALSE(game.prefs().setFloat("nakit", 460));
+    const Image failed = picture();
+    game.prefs().getFloat("nakit");  // reading changes nothing
+    const Image later = picture();
+    store.failure.clear();
+    EXPECT_TRUE(game.prefs().setFloat("nakit", 460));
+    const Image saved = picture();
+    EXPECT_GT(imageDifference(plain, failed), 0) << "no notice";
+    EXPECT_EQ(imageDifference(failed, later), 0) << "the notice went away by itself";
+    EXPECT_EQ(imageDifference(plain, saved), 0) << "the notice outlived a good write";
 }
 
 }  // namespace
