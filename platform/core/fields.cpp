@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/number_text.h"
+#include "platform/physics/physics.h"
 
 namespace cb {
 
@@ -167,6 +168,8 @@ public:
     bool assign(std::string_view text) override {
         Vec3 v;
         if (!parseValue(text, v)) return false;
+        // A place beyond the world's edge is refused here, as the physics would.
+        if ((p_ == Pose::position || p_ == Pose::localPosition) && !insideWorld(v)) return false;
         switch (p_) {
             case Pose::position: g_.setPosition(v); break;
             case Pose::rotation: g_.setEulerAngles(v); break;

@@ -207,6 +207,8 @@ TEST(ScriptRunner, BadLinesStopTheRunWithFileLineAndReason) {
         {"set Panelo.speed nan", 2, "t.cbs:2: cannot set Panelo.speed to 'nan': numbers must be finite"},
         {"set Panelo.buttonObject.position (1, 1e39, 0)", 2,
          "t.cbs:2: cannot set Panelo.buttonObject.position to '(1, 1e39, 0)': numbers must be finite"},
+        {"set Panelo.buttonObject.position (1e30, 0, 1e30)", 2,
+         "t.cbs:2: cannot set Panelo.buttonObject.position to '(1e30, 0, 1e30)'"},
         {"teleport nan nan nan", 2, "t.cbs:2: teleport takes three numbers: X Z YAW"},
         {"teleport 0 0 -inf", 2, "t.cbs:2: teleport takes three numbers: X Z YAW"},
         {"teleport 1e30 0 0", 2, "t.cbs:2: teleport: (1e30, 0) is outside the world (X and Z from -100000 to 100000)"},
