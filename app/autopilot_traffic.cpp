@@ -267,8 +267,8 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         // that far off stops for it by its own sensor once the bus is across its way.
         const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? kShortGapSteps : kPredictSteps;
         // Its predicted places lie along its lane, no farther from it than the way driven.
-        if (outOfReach(looked, p, std::max(kMovingClearance, kOncomingClearance) + kCarHalfLength + float(steps) * stepMetres))
-            continue;
+        const float wayReach = std::max(kMovingClearance, kOncomingClearance) + kCarHalfLength;
+        if (outOfReach(looked, p, wayReach + float(steps) * stepMetres)) continue;
         const bool oncoming = oncomingBeside(p, heading);
         for (const auto& [future, facing] : onItsWay(*car, stepMetres, steps))
             if (const float s = onPath(future, facing, path.progress() + shape_.noseAhead - kPredictFromNose,
