@@ -28,8 +28,9 @@ BusShape busShapeOf(const BusModel& model) {
 
 void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead) {
     ahead.clear();
+    size_t next = 0;
     for (float s = path.progress(); s < path.progress() + kLookAhead && s < path.length(); s += kSampleStep)
-        ahead.push_back({s, path.pointAt(s)});
+        ahead.push_back({s, path.pointAt(s, next)});
 }
 
 float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within) {
