@@ -48,16 +48,8 @@ public:
         word(bits);
     }
     void number(bool v) { word(v); }
-    void number(Vec3 v) {
-        number(v.x);
-        number(v.y);
-        number(v.z);
-    }
-    void number(GroundPose p) {
-        number(p.x);
-        number(p.z);
-        number(p.heading);
-    }
+    void number(Vec3 v) { fields(v.x, v.y, v.z); }
+    void number(GroundPose p) { fields(p.x, p.z, p.heading); }
     template <class T, class F>
     void list(const std::vector<T>& items, F&& each) {
         word(items.size());
@@ -66,6 +58,10 @@ public:
     template <class T>
     void numbers(const std::vector<T>& items) {
         list(items, [&](const T& v) { number(v); });
+    }
+    template <class... T>
+    void fields(const T&... values) {
+        (number(values), ...);
     }
     std::string bytes;
 
@@ -93,11 +89,7 @@ public:
         std::memcpy(&v, &bits, sizeof v);
     }
     void number(bool& v) { v = word() != 0; }
-    void number(Vec3& v) {
-        number(v.x);
-        number(v.y);
-        number(v.z);
-    }
+    void number(Vec3& v) { fields(v.x, v.y, v.z); }
     template <class T, class F>
     void list(std::vector<T>& items, F&& each) {
         const uint64_t count = word();
@@ -111,6 +103,10 @@ public:
     void numbers(std::vector<T>& items) {
         list(items, [&](T& v) { number(v); });
     }
+    template <class... T>
+    void fields(T&... values) {
+        (number(values), ...);
+    }
     bool finished() const { return ok && at_ == end_; }
     bool ok = true;
 
@@ -122,89 +118,38 @@ private:
 // Everything of the city but the road network, in one order for both directions.
 template <class Codec, class City>
 void codeParts(Codec& c, City& city) {
-    auto pieces = [&](auto& list) {
-        c.list(list, [&](auto& k) {
-            c.number(k.a);
-            c.number(k.b);
-        });
-    };
-    pieces(city.kerbs);
-    pieces(city.pavements);
-    c.list(city.buildings, [&](auto& b) {
-        c.number(b.centre);
-        c.number(b.size);
-        c.number(b.heading);
-        c.number(b.colour);
-    });
-    c.list(city.lamps, [&](auto& l) {
-        c.number(l.position);
-        c.number(l.heading);
-        c.number(l.kind);
-    });
-    c.list(city.trees, [&](auto& t) {
-        c.number(t.position);
-        c.number(t.height);
-    });
-    c.list(city.shelters, [&](auto& s) {
-        c.number(s.position);
-        c.number(s.heading);
-    });
-    c.list(city.junctions, [&](auto& j) {
-        c.number(j.centre);
-        c.number(j.approaches);
-    });
+    c.list(city.kerbs, [&](auto& k) { c.fields(k.a, k.b); });
+    c.list(city.pavements, [&](auto& k) { c.fields(k.a, k.b); });
+    c.list(city.buildings, [&](auto& b) { c.fields(b.centre, b.size, b.heading, b.colour); });
+    c.list(city.lamps, [&](auto& l) { c.fields(l.position, l.heading, l.kind); });
+    c.list(city.trees, [&](auto& t) { c.fields(t.position, t.height); });
+    c.list(city.shelters, [&](auto& s) { c.fields(s.position, s.heading); });
+    c.list(city.junctions, [&](auto& j) { c.fields(j.centre, j.approaches); });
     c.list(city.lightGroups, [&](auto& g) {
-        c.list(g.poles, [&](auto& p) {
-            c.number(p.position);
-            c.number(p.heading);
-        });
-        c.list(g.boxes, [&](auto& b) {
-            c.number(b.center);
-            c.number(b.size);
-            c.number(b.heading);
-        });
-        c.number(g.startRed);
+        c.list(g.poles, [&](auto& p) { c.fields(p.position, p.heading); });
+        c.list(g.boxes, [&](auto& b) { c.fields(b.center, b.size, b.heading); });
+        c.fields(g.startRed);
     });
     c.list(city.trafficLoops, [&](auto& loop) {
         c.numbers(loop.waypoints);
         c.numbers(loop.spawners);
-        c.number(loop.group);
+        c.fields(loop.group);
     });
 }
 
 void writeRoads(Writer& w, const RoadGraph& roads) {
     w.list(roads.edges(), [&](const RoadEdge& e) {
-        w.number(e.from);
-        w.number(e.to);
-        w.number(e.bay);
-        w.list(e.samples, [&](const LaneSample& s) {
-            w.number(s.pose);
-            w.number(s.curvature);
-        });
-        w.number(e.length);
+        w.fields(e.from, e.to, e.bay, e.length);
+        w.list(e.samples, [&](const LaneSample& s) { w.fields(s.pose, s.curvature); });
     });
     for (size_t route = 0; route < roads.routeCount(); ++route) {
         w.numbers(roads.routeEdges(int(route)));
-        w.list(roads.routeStops(int(route)), [&](const StopPlacement& s) {
-            w.number(s.lane);
-            w.number(s.triggerCentre);
-            w.number(s.finish);
-        });
+        w.list(roads.routeStops(int(route)),
+               [&](const StopPlacement& s) { w.fields(s.lane, s.triggerCentre, s.finish); });
     }
-    auto segments = [&](const std::vector<RoadSegment>& list) {
-        w.list(list, [&](const RoadSegment& s) {
-            w.number(s.a);
-            w.number(s.b);
-            w.number(s.halfWidth);
-        });
-    };
-    segments(roads.segments());
-    segments(roads.leadIns());
-    w.list(roads.pavedAreas(), [&](const PavedArea& p) {
-        w.number(p.x);
-        w.number(p.z);
-        w.number(p.halfSize);
-    });
+    for (const auto* list : {&roads.segments(), &roads.leadIns()})
+        w.list(*list, [&](const RoadSegment& s) { w.fields(s.a, s.b, s.halfWidth); });
+    w.list(roads.pavedAreas(), [&](const PavedArea& p) { w.fields(p.x, p.z, p.halfSize); });
 }
 
 std::string fileBytes(const std::string& file) {
@@ -264,12 +209,7 @@ uint64_t cityInputsKey(std::span<const RouteInput> routes, std::span<const std::
     w.word(routes.size());
     for (const RouteInput& route : routes) {
         w.number(route.start);
-        w.list(route.stops, [&](const RouteStopInput& s) {
-            w.number(s.x);
-            w.number(s.z);
-            w.number(s.yaw);
-            w.number(s.finish);
-        });
+        w.list(route.stops, [&](const RouteStopInput& s) { w.fields(s.x, s.z, s.yaw, s.finish); });
     }
     w.word(routeGroups.size());
     for (const std::vector<int>& groups : routeGroups) w.numbers(groups);
