@@ -28,8 +28,9 @@ BusShape busShapeOf(const BusModel& model) {
 
 void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead) {
     ahead.clear();
+    size_t next = 0;
     for (float s = path.progress(); s < path.progress() + kLookAhead && s < path.length(); s += kSampleStep)
-        ahead.push_back({s, path.pointAt(s)});
+        ahead.push_back({s, path.pointAt(s, next)});
 }
 
 float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within) {
@@ -40,6 +41,20 @@ float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, 
     for (float s = std::max(0.0f, along - kSampleStep), coarse = along; s < coarse + kSampleStep; s += kFineStep)
         if (const float d = groundDistance(path.pointAt(s), target); d < best) best = d, along = s;
     return along;
+}
+
+void GroundBounds::add(Vec3 p) {
+    x0 = std::min(x0, p.x);
+    z0 = std::min(z0, p.z);
+    x1 = std::max(x1, p.x);
+    z1 = std::max(z1, p.z);
+}
+
+float GroundBounds::distanceTo(Vec3 p) const {
+    if (x0 > x1) return kNoLimit;
+    const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
+    const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
+    return std::sqrt(dx * dx + dz * dz);
 }
 
 Vec3 groundAxis(Vec3 forward) { return glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 0, 1e-6f)); }

@@ -43,6 +43,15 @@ void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead);
 // ahead does not pass within `within` metres of it.
 float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within);
 
+// The ground rectangle around some points of the path ahead: a car farther from
+// it than its reach cannot come near any of them, whatever the exact test says.
+struct GroundBounds {
+    float x0 = kNoLimit, z0 = kNoLimit, x1 = -kNoLimit, z1 = -kNoLimit;  // empty
+    void add(Vec3 p);
+    // Metres from the point to the rectangle on the ground (0 inside, kNoLimit when empty).
+    float distanceTo(Vec3 p) const;
+};
+
 // A body's forward axis on the ground, unit length.
 Vec3 groundAxis(Vec3 forward);
 

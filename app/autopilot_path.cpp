@@ -86,11 +86,18 @@ PathFollower::PathFollower(std::vector<Vec3> points, DriveLimits limits) : point
 }
 
 Vec3 PathFollower::pointAt(float along) const {
+    size_t next = 0;
+    return pointAt(along, next);
+}
+
+Vec3 PathFollower::pointAt(float along, size_t& next) const {
     if (points_.empty()) return {};
     if (along <= 0) return points_.front();
-    const auto after = std::lower_bound(cumulative_.begin(), cumulative_.end(), along);
-    if (after == cumulative_.end()) return points_.back();
-    const size_t i = size_t(after - cumulative_.begin());
+    if (next == 0)
+        next = size_t(std::lower_bound(cumulative_.begin(), cumulative_.end(), along) - cumulative_.begin());
+    while (next < cumulative_.size() && cumulative_[next] < along) ++next;
+    if (next == cumulative_.size()) return points_.back();
+    const size_t i = next;
     if (i == 0) return points_.front();
     const float len = cumulative_[i] - cumulative_[i - 1];
     const float t = len > 1e-6f ? (along - cumulative_[i - 1]) / len : 0;

@@ -62,6 +62,9 @@ public:
     Vec3 directionAt(float along) const;
     // A point `along` metres from the path's start (clamped to its ends).
     Vec3 pointAt(float along) const;
+    // The same for looks at growing distances: `next` starts at 0 and carries
+    // where the last look ended, so each look walks on from there.
+    Vec3 pointAt(float along, size_t& next) const;
 
 private:
     void locate(Vec3 position);

@@ -54,6 +54,8 @@ constexpr float kPredictFromNose = 2;      // metres behind the nose from which 
 constexpr float kBehind = 8;               // metres: half the length of the stretch behind the tail kept clear for
                                            // backing off
 constexpr float kBehindMargin = 1;         // metres beside the bus and to a car in that stretch
+constexpr float kBoundsSlack = 0.01f;      // metres of rounding allowed for in the quick reject by bounds
+constexpr size_t kRunLength = 4;           // samples of the path ahead under one set of bounds
 
 // Distance (metres, ground plane) from a point to a car's body, taken as the
 // segment through its length along `axis` (from groundAxis): a car standing
@@ -205,18 +207,39 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         limit = std::min(limit, stoppingSpeed(noseStop - path.progress() - shape_.noseAhead, kTrafficBrake));
     };
     const float lookEnd = path.progress() + shape_.noseAhead + kLook;
+    // Most cars near the bus are nowhere near the stretch looked along: the
+    // bounds of its samples turn them away before the sample by sample test.
+    // A car near it is tested run by run of samples, each run turned away by its own bounds.
+    GroundBounds looked, sampled;
+    size_t lookedCount = 0;
+    runs_.clear();
+    for (const PathSample& sample : ahead) {
+        sampled.add(sample.point);
+        if (sample.along >= lookEnd) continue;
+        looked.add(sample.point);
+        if (lookedCount++ % kRunLength == 0) runs_.emplace_back();
+        runs_.back().add(sample.point);
+    }
+    auto outOfReach = [](const GroundBounds& bounds, Vec3 p, float reach) {
+        return bounds.distanceTo(p) > reach + kBoundsSlack;
+    };
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
+        const float reach = clearance + kCarHalfLength;
+        if (outOfReach(looked, carPos, reach)) return -1.0f;
         const Vec3 axis = groundAxis(carForward);
-        for (const PathSample& sample : ahead) {
-            if (sample.along >= lookEnd) break;
-            if (sample.along >= from && distanceToCar(sample.point, carPos, axis) < clearance) return sample.along;
+        for (size_t run = 0; run < runs_.size(); ++run) {
+            if (outOfReach(runs_[run], carPos, reach)) continue;
+            for (size_t i = run * kRunLength; i < std::min(lookedCount, (run + 1) * kRunLength); ++i)
+                if (ahead[i].along >= from && distanceToCar(ahead[i].point, carPos, axis) < clearance)
+                    return ahead[i].along;
         }
         return -1.0f;
     };
     const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
     auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
+        if (outOfReach(sampled, carPos, 2 * kLaneWidth)) return false;
         const float along = alongPath(path, ahead, carPos, 2 * kLaneWidth);
         return along >= 0 && glm::dot(heading, path.directionAt(along)) < -kSameWay;
     };
@@ -250,10 +273,13 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         const Vec3 heading = speed > kMovingSpeed ? w.velocity / speed : g.forward();
         // A car that creeps stop and go in a queue is not about to cross at full speed.
         const float stepMetres = std::clamp(speed, kMinCreepSpeed, car->aracHizi) * kPredictStep;
-        const bool oncoming = oncomingBeside(p, heading);
         // After a long wait at a busy crossing the bus takes a shorter gap: a car
         // that far off stops for it by its own sensor once the bus is across its way.
         const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? kShortGapSteps : kPredictSteps;
+        // Its predicted places lie along its lane, no farther from it than the way driven.
+        const float wayReach = std::max(kMovingClearance, kOncomingClearance) + kCarHalfLength;
+        if (outOfReach(looked, p, wayReach + float(steps) * stepMetres)) continue;
+        const bool oncoming = oncomingBeside(p, heading);
         for (const auto& [future, facing] : onItsWay(*car, stepMetres, steps))
             if (const float s = onPath(future, facing, path.progress() + shape_.noseAhead - kPredictFromNose,
                                        oncoming ? kOncomingClearance : kMovingClearance);

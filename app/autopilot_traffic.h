@@ -69,6 +69,7 @@ private:
     BusShape shape_;
     RefList<AracHareket> cars_;  // the whole car pool, on the road or not
     std::unordered_map<const AracHareket*, CarWatch> watch_;
+    std::vector<GroundBounds> runs_;  // bounds of the runs of samples looked along, this look
     float holdNose_ = kNoLimit;
     float blockedSince_ = -1;        // game time since standing traffic holds the bus
     Ref<AracHareket> blockedBy_;     // the first standing car that holds it this step

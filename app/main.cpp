@@ -12,6 +12,7 @@
 #include "platform/os/data_folder.h"
 #include "platform/os/profile_lock.h"
 #include "platform/core/engine.h"
+#include "world/city_layout_cache.h"
 #include "world/scenes.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "citybus: %s\n", lock.error().c_str());
         return 1;
     }
+    cb::setCityLayoutCacheFile(folder.path + "/city-layout.cache");
     cb::PrefsOpenResult prefs = cb::openSqlitePrefs(folder.path);
     if (!prefs.store) {
         std::fprintf(stderr, "citybus: %s\n", prefs.error.c_str());

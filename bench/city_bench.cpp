@@ -2,12 +2,17 @@
 // it (city, six buses, templates, traffic pool), and the resident memory of a
 // loaded driving scene after a few seconds of a trip.
 //   GenerateCity          wall time of one generation (roads, furniture, traffic)
+//   ReadCachedCity        wall time of reading the city kept from an earlier run
+//                         (the road network rebuilt); file_kb: the file's size
 //   BuildDrivingScene     wall time of one load of the driving scene (layout cached)
 //   DrivingSceneResident  rss_mb / peak_mb: resident and peak memory with the scene loaded
 //   DrivingSecond         wall time of one simulated second of a trip at the station,
 //                         traffic placed around the bus (60 frames)
 // Generation plus the scene build is the time a first load of the driving scene takes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "bench/proc_status.h"
 #include "platform/core/engine.h"
@@ -16,6 +21,7 @@
 #include "profile/profile_keys.h"
 #include "trip/route_data.h"
 #include "world/city_layout.h"
+#include "world/city_layout_cache.h"
 #include "world/city_routes.h"
 #include "world/scenes.h"
 
@@ -30,6 +36,24 @@ void GenerateCity(benchmark::State& state) {
     state.SetLabel("one core");
 }
 BENCHMARK(GenerateCity)->Unit(benchmark::kMillisecond);
+
+void ReadCachedCity(benchmark::State& state) {
+    const std::vector<RouteInput> routes = cityRouteInputs();
+    std::vector<std::vector<int>> groups;
+    for (const RouteData& r : routeCatalogue()) groups.emplace_back(r.groups.begin(), r.groups.end());
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("citybus-bench-city-" + std::to_string(getpid()) + ".cache")).string();
+    const uint64_t key = cityInputsKey(routes, groups, "bench");
+    loadOrGenerateCity(file, key, routes, groups);
+    for (auto _ : state) {
+        CityLayout city;
+        if (!readCachedCity(file, key, routes, city)) state.SkipWithError("the city file was not read back");
+        benchmark::DoNotOptimize(city.buildings.size());
+    }
+    state.counters["file_kb"] = double(std::filesystem::file_size(file)) / 1024;
+    std::filesystem::remove(file);
+}
+BENCHMARK(ReadCachedCity)->Unit(benchmark::kMillisecond);
 
 void prepareTrip(Engine& engine, int bus, std::string_view route) {
     registerGameScenes(engine);

@@ -6,8 +6,10 @@
 
 #include <cmath>
 
+#include "platform/os/build_id.h"
 #include "trip/route_data.h"
 #include "world/city_junctions.h"
+#include "world/city_layout_cache.h"
 #include "world/city_routes.h"
 #include "world/city_scenery.h"
 #include "world/city_traffic_loops.h"
@@ -39,7 +41,10 @@ const CityLayout& cityLayout() {
         const std::vector<RouteInput> routes = cityRouteInputs();
         std::vector<std::vector<int>> groups;
         for (const RouteData& r : routeCatalogue()) groups.emplace_back(r.groups.begin(), r.groups.end());
-        return generateCity(routes, groups);
+        // Without a build id a file could not tell this program's city from another's.
+        const std::string build = executableBuildId();
+        if (cityLayoutCacheFile().empty() || build.empty()) return generateCity(routes, groups);
+        return loadOrGenerateCity(cityLayoutCacheFile(), cityInputsKey(routes, groups, build), routes, groups);
     }();
     return city;
 }

@@ -117,8 +117,13 @@ void GameObject::setLocalScale(Vec3 s) {
 
 const Mat4& GameObject::worldMatrix() const {
     if (worldDirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        // Translation x rotation x scale, composed column by column: the two
+        // matrix products would only multiply by the identity's ones and zeros.
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->worldMatrix() * local : local;
         worldDirty_ = false;
     }

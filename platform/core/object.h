@@ -34,10 +34,32 @@ public:
     // What automation prints for a reference to this object.
     virtual std::string displayName() const { return {}; }
 
-    // The live object with this id, or null when it has been destroyed.
-    static Object* find(ObjectId id);
+    // The live object with this id, or null when it has been destroyed. Every
+    // Ref read comes here, many thousand times a frame: it stays inline.
+    static Object* find(ObjectId id) {
+        const std::vector<Slot>& slots = table().slots;
+        if (id.index == 0 || id.index >= slots.size()) return nullptr;
+        const Slot& slot = slots[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
 
 private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // One table per process; the game has one main thread, so no locking.
+    struct Table {
+        std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so a zero id never resolves
+        std::vector<uint32_t> freeSlots;
+        ObjectId add(Object* object);
+        void remove(ObjectId id);
+    };
+    static Table& table() {
+        static Table instance;
+        return instance;
+    }
+
     ObjectId id_;
 };
 

@@ -236,24 +236,30 @@ void Scene::runPendingStarts() {
 // Each component in the list when the walk reaches its place runs; components
 // that join during the walk wait for the next one. Hooks may switch components on
 // and off, so after a change the walk finds its place again by join order.
+// Components found not to have the hook leave the list in one sweep at the end:
+// the first walk of a new city finds thousands, one erase each would move the
+// whole list each time.
 template <class F>
 void Scene::eachRunnable(Hook hook, F&& f) {
     std::vector<Component*>& list = hookLists_[hook];
     const uint8_t bit = uint8_t(1u << hook);
     const uint64_t end = nextOrder_;
     size_t i = 0;
+    bool without = false;
     while (i < list.size() && list[i]->order_ < end) {
         Component* c = list[i];
         const uint64_t changes = hookListChanges_[hook];
         if (c->started_ && !c->dead_) {
             f(*c);
-            if (c->noHooks_ & bit) leaveHookList(hook, *c);
+            without = without || (c->noHooks_ & bit);
         }
         if (hookListChanges_[hook] == changes)
             ++i;
         else
             i = size_t(hookPlace(list, c->order_ + 1) - list.begin());
     }
+    if (without && std::erase_if(list, [bit](const Component* c) { return c->noHooks_ & bit; }) > 0)
+        ++hookListChanges_[hook];
 }
 
 void Scene::fixedUpdate() {

@@ -6,7 +6,8 @@
 // wake and never join an island. Fixed objects therefore live only in the
 // broadphase, outside that list: pairs, contacts and ray casts see them as before,
 // and the per-step walks touch only what can move. A fixed object that is placed
-// again by hand needs updateSingleAabb, as any sleeping static object does.
+// again by hand needs updateSingleAabb, as any sleeping static object does; the
+// triggers that ride on bodies are fixed objects placed by hand every step.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -17,7 +18,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-    // Adds a static object (CF_STATIC_OBJECT) to the broadphase only.
+    // Adds an object Bullet's step never moves to the broadphase only.
     void addFixedObject(btCollisionObject& object, int group, int mask);
     // Removes any collision object, fixed ones included.
     void removeCollisionObject(btCollisionObject* object) override;

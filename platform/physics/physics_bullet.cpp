@@ -238,10 +238,9 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     }
     flags |= owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     s->object->setCollisionFlags(flags);
-    if (owner)
-        world_->addCollisionObject(s->object.get(), group, mask);
-    else
-        world_->addFixedObject(*s->object, group, mask);
+    // A rider is moved by followStandalone before each step, so Bullet's own
+    // bounding-box pass over its objects would only do that work again.
+    world_->addFixedObject(*s->object, group, mask);
     rayGrid_.place(*s->object, s->raySlot);
     if (!owner) c.gameObject().addTransformWatch();
     // A trigger riding on a body moves every step; everything else sleeps until moved.

@@ -1,0 +1,108 @@
+// The city kept between runs: what is read back is the city generation gives,
+// and a file that is damaged, cut short or made for other inputs is never
+// believed but replaced by a good one.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "trip/route_data.h"
+#include "world/city_layout_cache.h"
+#include "world/city_routes.h"
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CityLayoutCache : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        routes_ = new std::vector<RouteInput>(cityRouteInputs());
+        groups_ = new std::vector<std::vector<int>>();
+        for (const RouteData& r : routeCatalogue()) groups_->emplace_back(r.groups.begin(), r.groups.end());
+        freshHash_ = cityLayoutHash(generateCity(*routes_, *groups_));
+    }
+    static void TearDownTestSuite() {
+        delete routes_;
+        delete groups_;
+    }
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "citybus-city-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        file_ = folder_ + "/city-layout.cache";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    uint64_t key(const std::string& build = "build-a") const { return cityInputsKey(*routes_, *groups_, build); }
+    CityLayout loadOrGenerate() const { return loadOrGenerateCity(file_, key(), *routes_, *groups_); }
+    bool read(CityLayout& city) const { return readCachedCity(file_, key(), *routes_, city); }
+    std::string bytes() const {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void overwrite(const std::string& text) const { std::ofstream(file_, std::ios::binary | std::ios::trunc) << text; }
+
+    static std::vector<RouteInput>* routes_;
+    static std::vector<std::vector<int>>* groups_;
+    static uint64_t freshHash_;
+    std::string folder_, file_;
+};
+
+std::vector<RouteInput>* CityLayoutCache::routes_ = nullptr;
+std::vector<std::vector<int>>* CityLayoutCache::groups_ = nullptr;
+uint64_t CityLayoutCache::freshHash_ = 0;
+
+TEST_F(CityLayoutCache, TheCityReadBackIsTheGeneratedOne) {
+    EXPECT_EQ(cityLayoutHash(loadOrGenerate()), freshHash_);  // no file yet: generated and written
+    CityLayout city;
+    ASSERT_TRUE(read(city));
+    EXPECT_EQ(cityLayoutHash(city), freshHash_);
+    EXPECT_GT(city.buildings.size(), 500u);
+    EXPECT_EQ(city.roads.routeCount(), routes_->size());
+    EXPECT_EQ(cityLayoutHash(loadOrGenerate()), freshHash_);  // from the file this time
+}
+
+TEST_F(CityLayoutCache, ADamagedOrForeignFileIsIgnoredAndWrittenAfresh) {
+    loadOrGenerate();
+    const std::string good = bytes();
+    ASSERT_GT(good.size(), 1000u);
+    const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+        {"one byte flipped in the city",
+         [&] { overwrite(std::string(good).replace(good.size() / 2, 1, 1, char(~good[good.size() / 2]))); }},
+        {"cut short", [&] { overwrite(good.substr(0, good.size() - 9)); }},
+        {"cut inside the header", [&] { overwrite(good.substr(0, 12)); }},
+        {"empty", [&] { overwrite(""); }},
+        {"not a city at all", [&] { overwrite(std::string(good.size(), 'x')); }},
+        {"made by another build", [&] { loadOrGenerateCity(file_, key("build-b"), *routes_, *groups_); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        damage();
+        CityLayout city;
+        EXPECT_FALSE(read(city));
+        EXPECT_EQ(cityLayoutHash(loadOrGenerate()), freshHash_);
+        EXPECT_TRUE(read(city));
+        EXPECT_EQ(bytes(), good);
+    }
+}
+
+TEST_F(CityLayoutCache, TheKeyFollowsEveryInputAndTheBuild) {
+    const uint64_t base = key();
+    EXPECT_EQ(key(), base);
+    EXPECT_NE(key("build-b"), base);
+    std::vector<RouteInput> moved = *routes_;
+    moved.back().stops.front().x += 0.01f;
+    EXPECT_NE(cityInputsKey(moved, *groups_, "build-a"), base);
+    std::vector<std::vector<int>> regrouped = *groups_;
+    regrouped.front().push_back(9);
+    EXPECT_NE(cityInputsKey(*routes_, regrouped, "build-a"), base);
+}
+
+}  // namespace
+}  // namespace cb
