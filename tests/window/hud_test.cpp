@@ -4,7 +4,6 @@
 // pictures are kept in the build folder for a person to look at.
 #include <algorithm>
 #include <fstream>
-#include <regex>
 
 #include "window_support.h"
 #include "world/hud_builder.h"
@@ -43,10 +42,9 @@ glm::vec2 onDial(float readout, float radius) {
 
 float printedNumber(const std::string& logName, const std::string& path) {
     std::ifstream in(shotsDir() / (logName + ".log"));
-    const std::regex line(path + " = ([-0-9.]+)");
-    std::smatch m;
+    const std::string printed = path + " = ";
     for (std::string s; std::getline(in, s);)
-        if (std::regex_search(s, m, line)) return std::stof(m[1]);
+        if (const size_t at = s.find(printed); at != std::string::npos) return std::stof(s.substr(at + printed.size()));
     ADD_FAILURE() << path << " not printed in " << logName << ".log";
     return 0;
 }
