@@ -31,6 +31,7 @@ constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzak
 constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
 constexpr float kSpawnerJunctionClearance = 60;  // metres from a spawner to a junction centre
 constexpr float kBuildingLookReach = 60;    // metres between centres beyond which no building reaches a point
+constexpr float kWindowMargin = 5;         // metres inside the spawn window a place is counted in
 constexpr int kGroupCount = 10;
 
 class LoopPlacer {
@@ -46,21 +47,28 @@ public:
     void run() {
         for (size_t r = 0; r < roads().routeCount(); ++r) {
             const int group = groupFor({int(r)});
-            busLanes_.clear();
-            for (size_t other = 0; other < roads().routeCount(); ++other)
-                if (switchesOn(other, group))
-                    for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
-            loopLanes_.clear();
-            for (const auto& [other, cells] : loopLanesByGroup_)
-                if (together(group, other))
-                    for (const auto& [cell, points] : cells) loopLanes_[cell].insert(loopLanes_[cell].end(), points.begin(), points.end());
-            addLoop(roads().routeEdges(int(r)), int(r));
+            gatherLanes(group);
+            addLoop(roads().routeEdges(int(r)), group);
         }
         placeSpawners();
+        placeSideLoops();
     }
 
 private:
     const RoadGraph& roads() const { return city_.roads; }
+
+    // The bus lanes of the routes that switch on `group`, and the lanes of the
+    // loops placed so far that can be on with it.
+    void gatherLanes(int group) {
+        busLanes_.clear();
+        for (size_t other = 0; other < roads().routeCount(); ++other)
+            if (switchesOn(other, group))
+                for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
+        loopLanes_.clear();
+        for (const auto& [other, cells] : loopLanesByGroup_)
+            if (together(group, other))
+                for (const auto& [cell, points] : cells) loopLanes_[cell].insert(loopLanes_[cell].end(), points.begin(), points.end());
+    }
 
     int groupFor(const std::set<int>& routes) const {
         int best = -1;
@@ -99,6 +107,15 @@ private:
         });
     }
 
+    // Is a lane this close running the same way (or on the same carriageway)? A
+    // side loop's cars never share a lane with a bus or with another loop's cars.
+    static bool alongside(const LaneCells& cells, Vec3 p, float heading) {
+        return anyNear(cells, p, [&](const LanePoint& l) {
+            const float angle = std::abs(headingDelta(l.heading, heading));
+            return groundDistance(l.position, p) < kOncomingClearance + kClearanceMargin && (angle < 25 || angle > 155);
+        });
+    }
+
     // Does a bus lane cross this lane point at an angle (not run along it)?
     bool crossedByBusLane(Vec3 p, float heading) const {
         return anyNear(busLanes_, p, [&](const LanePoint& l) {
@@ -127,6 +144,7 @@ private:
     // lane or a placed loop, and not across a bus lane by a stop.
     bool laneUsable(Vec3 here, float heading) const {
         if (oncoming(busLanes_, here, heading) || oncoming(loopLanes_, here, heading)) return false;
+        if (placingSide_ && (alongside(busLanes_, here, heading) || alongside(loopLanes_, here, heading))) return false;
         return !(crossedByBusLane(here, heading) && stopTriggerDistance(here) < kCrossingStopClearance + kLaneCrossReach + kClearanceMargin);
     }
 
@@ -236,7 +254,7 @@ private:
                 lanes.usable[i] = false;
     }
 
-    void addLoop(const std::vector<int>& chain, int route) {
+    void addLoop(const std::vector<int>& chain, int group) {
         const LoopLanes lanes = laneWaypoints(chain);
         // One loop per usable stretch, its ends pulled in to where cars can turn round.
         size_t a = 0;
@@ -248,20 +266,24 @@ private:
             const size_t next = b + 1;
             while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a])) ++a;
             while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b])) --b;
-            if (a < b) emitLoop(lanes, a, b, route);
+            if (a < b) emitLoop(lanes, a, b, group);
             a = next;
         }
     }
 
-    void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int route) {
+    void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int group) {
         float length = 0;
         for (size_t i = a + 1; i <= b; ++i) length += groundDistance(lanes.forward[i], lanes.forward[i - 1]);
         if (length < kMinLoopLength) return;
         TrafficLoop loop;
         loop.waypoints.assign(lanes.forward.begin() + long(a), lanes.forward.begin() + long(b) + 1);
         for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(lanes.backward[i]);
+        loop.group = group;
+        if (placingSide_) {
+            loop.spawners = sideSpawners(loop, b - a + 1);
+            if (loop.spawners.empty()) return;
+        }
         forwardCounts_.push_back(b - a + 1);
-        loop.group = groupFor({route});
         recordLoop(loop);
         for (size_t i : {a, b}) {
             turnRounds_.push_back(lanes.forward[i]);
@@ -295,27 +317,208 @@ private:
     //   reach and back in the pool: no car joins the bus lane behind the bus.
     void placeSpawners() {
         for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
-            TrafficLoop& loop = city_.trafficLoops[l];
-            float length = 0;  // of the backward lane
-            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) length += groundDistance(loop.waypoints[i], loop.waypoints[i - 1]);
-            float walked = 0, sinceSpawner = kSpawnerSpacing;
-            for (size_t i = forwardCounts_[l] + 1; i < loop.waypoints.size(); ++i) {
-                const float step = groundDistance(loop.waypoints[i], loop.waypoints[i - 1]);
-                walked += step;
-                sinceSpawner += step;
-                if (walked < kQueueReach || length - walked < kChaseReach || sinceSpawner < kSpawnerSpacing ||
-                    fedFromNear(l, loop.waypoints[i]) || groundDistance(loop.waypoints[i], loop.waypoints.front()) < kChaseReach ||
-                    buildingInSensorReach(loop.waypoints[i]) || nearJunction(loop.waypoints[i]))
-                    continue;
-                loop.spawners.push_back(int(i));
-                sinceSpawner = 0;
-            }
+            float last = -kSpawnerSpacing;
+            for (const auto& [index, walked] : spawnerSites(l))
+                if (walked - last >= kSpawnerSpacing) {
+                    city_.trafficLoops[l].spawners.push_back(int(index));
+                    last = walked;
+                }
         }
         // A loop too short for both rules still gets cars where they join the bus
         // lane, from the side (they may follow a bus there), unless a facade is
         // in their sensors' reach there.
         for (TrafficLoop& loop : city_.trafficLoops)
             if (loop.spawners.empty() && !buildingInSensorReach(loop.waypoints.front())) loop.spawners.push_back(0);
+        fillPlaces();
+    }
+
+    // The waypoints of loop `l`'s backward lane where both rules above hold, with
+    // how far along that lane each lies.
+    std::vector<std::pair<size_t, float>> spawnerSites(size_t l) const {
+        const TrafficLoop& loop = city_.trafficLoops[l];
+        const auto& w = loop.waypoints;
+        float length = 0;  // of the backward lane
+        for (size_t i = forwardCounts_[l] + 1; i < w.size(); ++i) length += groundDistance(w[i], w[i - 1]);
+        std::vector<std::pair<size_t, float>> out;
+        float walked = 0;
+        for (size_t i = forwardCounts_[l] + 1; i < w.size(); ++i) {
+            walked += groundDistance(w[i], w[i - 1]);
+            if (walked < kQueueReach || length - walked < kChaseReach || fedFromNear(loop.group, w[i], l) ||
+                groundDistance(w[i], w.front()) < kChaseReach || buildingInSensorReach(w[i]) || nearJunction(w[i]))
+                continue;
+            out.push_back({i, walked});
+        }
+        return out;
+    }
+
+    // Spawners stand every so often, and the bus parked at a stop can stand too
+    // near one (inside the spawn window's inner edge) or too far from the next:
+    // where a place has no spawner in sight, one more on a site that brings cars
+    // into its sight.
+    void fillPlaces() {
+        open_.clear();
+        for (const Place& place : places())
+            if (!covered(place)) open_.push_back(place);
+        for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
+            TrafficLoop& loop = city_.trafficLoops[l];
+            for (const auto& [index, walked] : spawnerSites(l)) {
+                if (std::find(loop.spawners.begin(), loop.spawners.end(), int(index)) != loop.spawners.end() ||
+                    !serve(loop.waypoints[index], loop.group))
+                    continue;
+                loop.spawners.insert(std::upper_bound(loop.spawners.begin(), loop.spawners.end(), int(index)), int(index));
+            }
+        }
+    }
+
+    // Closes the open places a spawner at `p` on a loop of `group` brings cars into
+    // sight of; false when there are none.
+    bool serve(Vec3 p, int group) {
+        const auto served = std::remove_if(open_.begin(), open_.end(), [&](const Place& place) { return covers(p, group, place); });
+        if (served == open_.end()) return false;
+        open_.erase(served, open_.end());
+        return true;
+    }
+
+    // Where a driver looks for traffic: every route's start and the lane point of
+    // each of its stops but the finish.
+    struct Place {
+        Vec3 position;
+        size_t route;
+    };
+
+    std::vector<Place> places() const {
+        std::vector<Place> out;
+        for (size_t r = 0; r < roads().routeCount(); ++r) {
+            out.push_back({toVec(routes_[r].start), r});
+            for (const StopPlacement& s : roads().routeStops(int(r)))
+                if (!s.finish) out.push_back({toVec(s.lane), r});
+        }
+        return out;
+    }
+
+    // Does a spawner at `p`, on a loop of `group`, put cars in sight of the place
+    // while the bus stands there? It fires only while the bus is inside the spawn
+    // window, and the car it places must not stand behind a building.
+    bool covers(Vec3 p, int group, const Place& place) const {
+        const float d = groundDistance(p, place.position);
+        return switchesOn(place.route, group) && d > kTrafficMinimumUzaklik + kWindowMargin &&
+               d < kTrafficMaximumUzaklik - kWindowMargin && !buildingBetween(p, place.position);
+    }
+
+    bool covered(const Place& place) const {
+        for (const TrafficLoop& loop : city_.trafficLoops)
+            for (int index : loop.spawners)
+                if (covers(loop.waypoints[size_t(index)], loop.group, place)) return true;
+        return false;
+    }
+
+    // Does a building's footprint stand on the ground segment a-b? (Buildings are
+    // taller than a car and a bus, so a footprint in between hides one from the other.)
+    bool buildingBetween(Vec3 a, Vec3 b) const {
+        const float reach = groundDistance(a, b) / 2 + kBuildingLookReach;
+        const Vec3 mid = (a + b) * 0.5f;
+        for (const Building& building : city_.buildings) {
+            if (groundDistance(building.centre, mid) > reach) continue;
+            const Vec3 across = groundLeft(building.heading), along = groundDirection(building.heading);
+            const Vec3 da = a - building.centre, db = b - building.centre;
+            float t0 = 0, t1 = 1;
+            // Clips the segment, in the footprint's frame, against one pair of sides.
+            auto clip = [&](float from, float to, float half) {
+                const float d = to - from;
+                if (std::abs(d) < 1e-6f) return std::abs(from) <= half;
+                float s0 = (-half - from) / d, s1 = (half - from) / d;
+                if (s0 > s1) std::swap(s0, s1);
+                t0 = std::max(t0, s0);
+                t1 = std::min(t1, s1);
+                return t0 <= t1;
+            };
+            if (clip(glm::dot(da, across), glm::dot(db, across), building.size.x / 2) &&
+                clip(glm::dot(da, along), glm::dot(db, along), building.size.z / 2))
+                return true;
+        }
+        return false;
+    }
+
+    // Where a place has no spawner in sight, a loop on a road near it that no bus of
+    // the place's route group drives: another route's road, in a group the place's
+    // route switches on. Its lanes keep off every bus lane and every other loop's
+    // lanes (they only cross them, away from stops), so its cars never follow a bus
+    // or meet one head-on, and it gets spawners only where they bring cars into
+    // sight of a place that had none.
+    void placeSideLoops() {
+        placingSide_ = true;
+        std::set<std::pair<int, size_t>> tried;  // (group, route whose road it runs on)
+        for (size_t k = 0; k < open_.size(); ++k) {
+            const Place place = open_[k];
+            for (int group : groupsBySize(place.route))
+                for (size_t road = 0; road < roads().routeCount() && stillOpen(place); ++road) {
+                    if (switchesOn(road, group) || !passesWithin(road, place.position, kTrafficMaximumUzaklik) ||
+                        !tried.insert({group, road}).second)
+                        continue;
+                    gatherLanes(group);
+                    addLoop(roads().routeEdges(int(road)), group);
+                }
+        }
+        placingSide_ = false;
+    }
+
+    bool stillOpen(const Place& place) const {
+        return std::any_of(open_.begin(), open_.end(), [&](const Place& p) { return p.route == place.route && p.position == place.position; });
+    }
+
+    // The groups the route's trips switch on, those with the fewest routes first.
+    std::vector<int> groupsBySize(size_t route) const {
+        std::vector<std::pair<size_t, int>> sized;
+        for (int g : groups_[route]) {
+            size_t members = 0;
+            for (size_t r = 0; r < groups_.size(); ++r) members += switchesOn(r, g);
+            sized.push_back({members, g});
+        }
+        std::sort(sized.begin(), sized.end());
+        std::vector<int> out;
+        for (const auto& [members, g] : sized) out.push_back(g);
+        return out;
+    }
+
+    bool passesWithin(size_t route, Vec3 p, float reach) const {
+        const LanePath path = roads().routePath(int(route));
+        return std::any_of(path.begin(), path.end(), [&](const LanePoint& l) { return groundDistance(l.position, p) < reach; });
+    }
+
+    // Spawners of a side loop: on its backward lane, a queue's length from the
+    // turn-round that feeds them and from any bus lane it crosses (a queue there
+    // would stand across the bus's way), clear of facades and junctions, each
+    // bringing cars into sight of a place that had none. The places it serves are
+    // closed.
+    std::vector<int> sideSpawners(const TrafficLoop& loop, size_t forwardCount) {
+        std::vector<int> out;
+        const auto& w = loop.waypoints;
+        float sinceClear = 0, sinceSpawner = kSpawnerSpacing;
+        for (size_t i = forwardCount + 1; i < w.size(); ++i) {
+            const float step = groundDistance(w[i], w[i - 1]);
+            sinceClear = crossesBusLane(w[i - 1], w[i]) ? 0 : sinceClear + step;
+            sinceSpawner += step;
+            if (sinceClear < kQueueReach || sinceSpawner < kSpawnerSpacing || fedFromNear(loop.group, w[i], city_.trafficLoops.size()) ||
+                buildingInSensorReach(w[i]) || nearJunction(w[i]))
+                continue;
+            if (!serve(w[i], loop.group)) continue;
+            out.push_back(int(i));
+            sinceSpawner = 0;
+        }
+        return out;
+    }
+
+    // Does the ground segment a-b cross a bus lane (of the routes that switch on
+    // the loop being placed)?
+    bool crossesBusLane(Vec3 a, Vec3 b) const {
+        const float heading = headingOf(b - a);
+        return anyNear(busLanes_, (a + b) * 0.5f, [&](const LanePoint& l) {
+            const float angle = std::abs(headingDelta(l.heading, heading));
+            if (angle < 25 || angle > 155) return false;
+            const Vec3 ab = b - a, ap = l.position - a;
+            const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return groundDistance(a + ab * t, l.position) < kLaneCrossReach;
+        });
     }
 
     // A placed car keeps its old heading and, if it went into the pool held, its
@@ -354,9 +557,11 @@ private:
         return false;
     }
 
-    bool fedFromNear(size_t l, Vec3 p) const {
+    // Does the backward lane of another loop that can be on with `group` reach `p`
+    // within a queue's length? (`self` is the loop asking, if placed.)
+    bool fedFromNear(int group, Vec3 p, size_t self) const {
         for (size_t m = 0; m < city_.trafficLoops.size(); ++m)
-            if (m != l && together(city_.trafficLoops[l].group, city_.trafficLoops[m].group) && backwardAlong(m, p) < kQueueReach)
+            if (m != self && together(group, city_.trafficLoops[m].group) && backwardAlong(m, p) < kQueueReach)
                 return true;
         return false;
     }
@@ -385,6 +590,8 @@ private:
     std::map<int, LaneCells> loopLanesByGroup_;
     std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
+    bool placingSide_ = false;           // placing loops off the bus lanes, for places without traffic
+    std::vector<Place> open_;            // places no spawner brings cars into sight of, yet
     const float sensorReach_ = trafficSensorReach();
 };
 
