@@ -31,6 +31,10 @@ constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzak
 constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
 constexpr float kSpawnerJunctionClearance = 60;  // metres from a spawner to a junction centre
 constexpr float kBuildingLookReach = 60;    // metres between centres beyond which no building reaches a point
+constexpr float kLeadInSampleStep = 2.5f;  // metres between the samples of a station road's lane
+constexpr float kFrontMargin = 10;          // metres beyond a car's reach back to the pool
+constexpr float kBusTopSpeed = 20;          // m/s: faster than any bus on these roads
+constexpr float kCarSpeed = 12;             // m/s: a traffic car's (AracHareket::aracHizi)
 constexpr float kWindowMargin = 5;         // metres inside the spawn window a place is counted in
 constexpr int kGroupCount = 10;
 
@@ -48,7 +52,7 @@ public:
         for (size_t r = 0; r < roads().routeCount(); ++r) {
             const int group = groupFor({int(r)});
             gatherLanes(group);
-            addLoop(roads().routeEdges(int(r)), group);
+            addLoop(roads().routeEdges(int(r)), group, roads().leadIn(int(r)) > kLeadIn ? roads().leadIn(int(r)) : 0);
         }
         placeSpawners();
         placeSideLoops();
@@ -149,13 +153,16 @@ private:
     }
 
     // Cars turn round from the forward lane to the backward one (and back at the
-    // loop's start) across a few metres of road: on a straight, not by a stop, not
-    // in a junction nor where the bus waits for its light, not across another bus
-    // lane and not where another loop turns round.
+    // loop's start) across a few metres of road: on a straight, not by a stop or a
+    // route's start, not in a junction nor where the bus waits for its light, not
+    // across another bus lane and not where another loop turns round.
     bool turnRoundClear(Vec3 forward, Vec3 backward) const {
         if (groundDistance(forward, backward) > kLaneWidth + 0.01f) return false;  // on or just past a corner
         for (Vec3 p : {forward, backward}) {
             if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
+            // A bus waits on its start as at a stop.
+            for (const RouteInput& r : routes_)
+                if (groundDistance(p, toVec(r.start)) < kTurnRoundStopClearance + kClearanceMargin) return false;
             for (const Junction& j : city_.junctions)
                 if (groundDistance(p, j.centre) < kTurnRoundJunctionClearance + kClearanceMargin) return false;
             for (const LightGroupLayout& g : city_.lightGroups)
@@ -178,15 +185,22 @@ private:
         std::vector<Vec3> forward, backward;
         std::vector<float> heading;  // of the forward lane, degrees
         std::vector<bool> usable;
+        size_t onStationRoad = 0;  // the first waypoints, behind the chain's start
     };
 
-    // The chain's lane samples in driving order, each edge's first one left out
+    // The chain's lane samples in driving order, after `leadIn` metres of
+    // straight road behind its first one; each edge's first sample is left out
     // after the first edge (it repeats the previous edge's last).
-    std::vector<LaneSample> chainSamples(const std::vector<int>& chain) const {
+    std::vector<LaneSample> chainSamples(const std::vector<int>& chain, float leadIn) const {
         std::vector<LaneSample> out;
+        if (chain.empty()) return out;
+        const GroundPose start = roads().edges()[size_t(chain.front())].samples.front().pose;
+        for (float back = leadIn; back > 0; back -= kLeadInSampleStep) out.push_back({advancePose(start, -back), 0});
+        bool first = true;
         for (int id : chain) {
             const auto& samples = roads().edges()[size_t(id)].samples;
-            out.insert(out.end(), samples.begin() + (out.empty() ? 0 : 1), samples.end());
+            out.insert(out.end(), samples.begin() + (first ? 0 : 1), samples.end());
+            first = false;
         }
         return out;
     }
@@ -213,8 +227,9 @@ private:
         return out;
     }
 
-    LoopLanes laneWaypoints(const std::vector<int>& chain) const {
-        const std::vector<LaneSample> samples = chainSamples(chain);
+    LoopLanes laneWaypoints(const std::vector<int>& chain, float leadIn) const {
+        const std::vector<LaneSample> samples = chainSamples(chain, leadIn);
+        const size_t stationSamples = size_t(std::ceil(leadIn / kLeadInSampleStep));
         const std::vector<float> offsets = backwardOffsets(samples);
         LoopLanes lanes;
         float sinceLast = kTrafficWaypointStep;
@@ -235,6 +250,7 @@ private:
             lanes.backward.push_back(back);
             lanes.heading.push_back(heading);
             lanes.usable.push_back(!blockedSinceLast);
+            if (i < stationSamples) lanes.onStationRoad = lanes.forward.size();
             blockedSinceLast = false;
         }
         markSelfConflicts(lanes);
@@ -254,8 +270,10 @@ private:
                 lanes.usable[i] = false;
     }
 
-    void addLoop(const std::vector<int>& chain, int group) {
-        const LoopLanes lanes = laneWaypoints(chain);
+    // A loop along the chain's lane, and along `leadIn` metres of station road
+    // behind it.
+    void addLoop(const std::vector<int>& chain, int group, float leadIn = 0) {
+        const LoopLanes lanes = laneWaypoints(chain, leadIn);
         // One loop per usable stretch, its ends pulled in to where cars can turn round.
         size_t a = 0;
         const size_t n = lanes.forward.size();
@@ -266,7 +284,9 @@ private:
             const size_t next = b + 1;
             while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a])) ++a;
             while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b])) --b;
-            if (a < b) emitLoop(lanes, a, b, group);
+            // A loop on the station road alone would bring no car past a bus at the
+            // start, and keep other loops' turn-rounds off the station road.
+            if (a < b && b >= lanes.onStationRoad) emitLoop(lanes, a, b, group);
             a = next;
         }
     }
@@ -316,20 +336,31 @@ private:
     //   at all, too far from the start to get there before it is out of the bus's
     //   reach and back in the pool: no car joins the bus lane behind the bus.
     void placeSpawners() {
-        for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
-            float last = -kSpawnerSpacing;
-            for (const auto& [index, walked] : spawnerSites(l))
-                if (walked - last >= kSpawnerSpacing) {
-                    city_.trafficLoops[l].spawners.push_back(int(index));
-                    last = walked;
-                }
+        driveLanes();
+        std::vector<std::vector<std::pair<size_t, float>>> sites;
+        for (size_t l = 0; l < city_.trafficLoops.size(); ++l) sites.push_back(spawnerSites(l));
+        std::vector<std::vector<std::pair<size_t, float>>> chosen(sites.size());
+        auto spaced = [&](size_t l, float walked) {
+            return std::none_of(chosen[l].begin(), chosen[l].end(), [&](const auto& c) { return std::abs(c.second - walked) < kSpawnerSpacing; });
+        };
+        // First where a driver waiting at a start or a stop sees its cars, then
+        // every so often along the rest of the lane.
+        open_ = places();
+        for (size_t l = 0; l < sites.size(); ++l)
+            for (const auto& site : sites[l])
+                if (spaced(l, site.second) && serve(city_.trafficLoops[l].waypoints[site.first], city_.trafficLoops[l].group))
+                    chosen[l].push_back(site);
+        for (size_t l = 0; l < sites.size(); ++l) {
+            for (const auto& site : sites[l])
+                if (spaced(l, site.second)) chosen[l].push_back(site);
+            std::sort(chosen[l].begin(), chosen[l].end());
+            for (const auto& [index, walked] : chosen[l]) city_.trafficLoops[l].spawners.push_back(int(index));
         }
         // A loop too short for both rules still gets cars where they join the bus
         // lane, from the side (they may follow a bus there), unless a facade is
         // in their sensors' reach there.
         for (TrafficLoop& loop : city_.trafficLoops)
             if (loop.spawners.empty() && !buildingInSensorReach(loop.waypoints.front())) loop.spawners.push_back(0);
-        fillPlaces();
     }
 
     // The waypoints of loop `l`'s backward lane where both rules above hold, with
@@ -343,31 +374,13 @@ private:
         float walked = 0;
         for (size_t i = forwardCounts_[l] + 1; i < w.size(); ++i) {
             walked += groundDistance(w[i], w[i - 1]);
-            if (walked < kQueueReach || length - walked < kChaseReach || fedFromNear(loop.group, w[i], l) ||
-                groundDistance(w[i], w.front()) < kChaseReach || buildingInSensorReach(w[i]) || nearJunction(w[i]))
+            const bool chased = (length - walked < kChaseReach || groundDistance(w[i], w.front()) < kChaseReach) &&
+                                (!clearWayToFront(w, i) || joinsNearBus(w[i], w.front(), length - walked, loop.group));
+            if (walked < kQueueReach || chased || fedFromNear(loop.group, w[i], l) || buildingInSensorReach(w[i]) || nearJunction(w[i]))
                 continue;
             out.push_back({i, walked});
         }
         return out;
-    }
-
-    // Spawners stand every so often, and the bus parked at a stop can stand too
-    // near one (inside the spawn window's inner edge) or too far from the next:
-    // where a place has no spawner in sight, one more on a site that brings cars
-    // into its sight.
-    void fillPlaces() {
-        open_.clear();
-        for (const Place& place : places())
-            if (!covered(place)) open_.push_back(place);
-        for (size_t l = 0; l < city_.trafficLoops.size(); ++l) {
-            TrafficLoop& loop = city_.trafficLoops[l];
-            for (const auto& [index, walked] : spawnerSites(l)) {
-                if (std::find(loop.spawners.begin(), loop.spawners.end(), int(index)) != loop.spawners.end() ||
-                    !serve(loop.waypoints[index], loop.group))
-                    continue;
-                loop.spawners.insert(std::upper_bound(loop.spawners.begin(), loop.spawners.end(), int(index)), int(index));
-            }
-        }
     }
 
     // Closes the open places a spawner at `p` on a loop of `group` brings cars into
@@ -448,8 +461,8 @@ private:
     void placeSideLoops() {
         placingSide_ = true;
         std::set<std::pair<int, size_t>> tried;  // (group, route whose road it runs on)
-        for (size_t k = 0; k < open_.size(); ++k) {
-            const Place place = open_[k];
+        const std::vector<Place> todo = open_;
+        for (const Place& place : todo) {
             for (int group : groupsBySize(place.route))
                 for (size_t road = 0; road < roads().routeCount() && stillOpen(place); ++road) {
                     if (switchesOn(road, group) || !passesWithin(road, place.position, kTrafficMaximumUzaklik) ||
@@ -544,6 +557,69 @@ private:
         return false;
     }
 
+    // A spawner nearer its loop's start than the rule above asks may still be
+    // safe: where the bus cannot get within a car's reach back to the pool of the
+    // start before the car gets there, the car goes back to the pool there and
+    // never joins the bus lane. The bus that saw the spawner fire stood inside the
+    // spawn window's outer edge and drives at most kBusTopSpeed meanwhile; the car
+    // drives on at its own speed, on a way with no junction to hold it.
+    bool joinsNearBus(Vec3 p, Vec3 front, float lane, int group) const {
+        const float drive = kBusTopSpeed * lane / kCarSpeed + kFrontMargin;
+        const float reach = AracHareket::kReturnDistance + kFrontMargin;
+        for (size_t r = 0; r < driven_.size(); ++r) {
+            if (!switchesOn(r, group)) continue;
+            const DrivenLane& bus = driven_[r];
+            for (size_t i = 0; i < bus.points.size();) {
+                const float d = groundDistance(bus.points[i], p);
+                if (d > kTrafficMaximumUzaklik) {
+                    i = bus.skip(i, d - kTrafficMaximumUzaklik);
+                    continue;
+                }
+                for (size_t j = i; j < bus.points.size() && bus.along[j] - bus.along[i] <= drive;) {
+                    const float e = groundDistance(bus.points[j], front);
+                    if (e < reach) return true;
+                    j = bus.skip(j, e - reach);
+                }
+                ++i;
+            }
+        }
+        return false;
+    }
+
+    // No junction or red-light box on the backward lane from waypoint `i` to the loop's start.
+    bool clearWayToFront(const std::vector<Vec3>& w, size_t i) const {
+        for (; i < w.size(); ++i) {
+            if (nearJunction(w[i])) return false;
+            for (const LightGroupLayout& g : city_.lightGroups)
+                for (const RedLightBox& box : g.boxes)
+                    if (groundDistance(w[i], box.center) < kTurnRoundRedBoxClearance) return false;
+        }
+        return true;
+    }
+
+    // A route's lane with the metres driven along it.
+    struct DrivenLane {
+        std::vector<Vec3> points;
+        std::vector<float> along;
+        // The first point at least `metres` along from point `i` (at least the next
+        // one): no point before it lies nearer to anything than point `i`, less `metres`.
+        size_t skip(size_t i, float metres) const {
+            const size_t next = size_t(std::lower_bound(along.begin() + long(i), along.end(), along[i] + metres) - along.begin());
+            return std::max(next, i + 1);
+        }
+    };
+
+    void driveLanes() {
+        for (size_t r = 0; r < roads().routeCount(); ++r) {
+            DrivenLane lane;
+            for (const LanePoint& p : roads().routePath(int(r))) {
+                lane.along.push_back(lane.points.empty() ? 0 : lane.along.back() + groundDistance(lane.points.back(), p.position));
+                lane.points.push_back(p.position);
+            }
+            driven_.push_back(std::move(lane));
+        }
+    }
+
     // Does a trip of this route switch on the loops of this group?
     bool switchesOn(size_t route, int group) const {
         return group < 0 || (route < groups_.size() && std::find(groups_[route].begin(), groups_[route].end(), group) != groups_[route].end());
@@ -590,6 +666,7 @@ private:
     std::map<int, LaneCells> loopLanesByGroup_;
     std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
+    std::vector<DrivenLane> driven_;     // every route's lane, for the spawners' look ahead
     bool placingSide_ = false;           // placing loops off the bus lanes, for places without traffic
     std::vector<Place> open_;            // places no spawner brings cars into sight of, yet
     const float sensorReach_ = trafficSensorReach();
