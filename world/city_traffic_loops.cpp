@@ -418,13 +418,6 @@ private:
                d < kTrafficMaximumUzaklik - kWindowMargin && !buildingBetween(p, place.position);
     }
 
-    bool covered(const Place& place) const {
-        for (const TrafficLoop& loop : city_.trafficLoops)
-            for (int index : loop.spawners)
-                if (covers(loop.waypoints[size_t(index)], loop.group, place)) return true;
-        return false;
-    }
-
     // Does a building's footprint stand on the ground segment a-b? (Buildings are
     // taller than a car and a bus, so a footprint in between hides one from the other.)
     bool buildingBetween(Vec3 a, Vec3 b) const {
