@@ -35,13 +35,16 @@ constexpr float kLeadInSampleStep = 2.5f;  // metres between the samples of a st
 constexpr float kFrontMargin = 10;          // metres beyond a car's reach back to the pool
 constexpr float kBusTopSpeed = 20;          // m/s: faster than any bus on these roads
 constexpr float kCarSpeed = 12;             // m/s: a traffic car's (AracHareket::aracHizi)
+constexpr float kSideLoopReach = 500;       // metres around a place a loop on another route's road may reach
 constexpr float kWindowMargin = 5;         // metres inside the spawn window a place is counted in
 constexpr int kGroupCount = 10;
 
 class LoopPlacer {
 public:
     LoopPlacer(CityLayout& city, std::span<const RouteInput> routes, std::span<const std::vector<int>> groups)
-        : city_(city), routes_(routes), groups_(groups) {}
+        : city_(city), routes_(routes), groups_(groups) {
+        for (size_t r = 0; r < roads().routeCount(); ++r) paths_.push_back(roads().routePath(int(r)));
+    }
 
     // Every route gets its own loop along its whole lane, so that loops turn round
     // at the routes' ends rather than in the middle of another bus's way; shared
@@ -62,12 +65,15 @@ private:
     const RoadGraph& roads() const { return city_.roads; }
 
     // The bus lanes of the routes that switch on `group`, and the lanes of the
-    // loops placed so far that can be on with it.
+    // loops placed so far that can be on with it (the loops placed for the group
+    // gathered last are in already).
     void gatherLanes(int group) {
+        if (group == gathered_) return;
+        gathered_ = group;
         busLanes_.clear();
         for (size_t other = 0; other < roads().routeCount(); ++other)
             if (switchesOn(other, group))
-                for (const LanePoint& p : roads().routePath(int(other))) busLanes_[cellOf(p.position)].push_back(p);
+                for (const LanePoint& p : paths_[other]) busLanes_[cellOf(p.position)].push_back(p);
         loopLanes_.clear();
         for (const auto& [other, cells] : loopLanesByGroup_)
             if (together(group, other))
@@ -304,6 +310,9 @@ private:
             if (loop.spawners.empty()) return;
         }
         forwardCounts_.push_back(b - a + 1);
+        Vec3 low = loop.waypoints.front(), high = low;
+        for (Vec3 w : loop.waypoints) low = glm::min(low, w), high = glm::max(high, w);
+        bounds_.push_back({low, high});
         recordLoop(loop);
         for (size_t i : {a, b}) {
             turnRounds_.push_back(lanes.forward[i]);
@@ -316,6 +325,9 @@ private:
     // far turn-round, when it passes `p`; none when `p` is not on that lane.
     float backwardAlong(size_t m, Vec3 p) const {
         const auto& w = city_.trafficLoops[m].waypoints;
+        const auto& [low, high] = bounds_[m];
+        if (p.x < low.x - kOnLaneReach || p.z < low.z - kOnLaneReach || p.x > high.x + kOnLaneReach || p.z > high.z + kOnLaneReach)
+            return 1e9f;
         float walked = 0;
         for (size_t i = forwardCounts_[m] + 1; i < w.size(); ++i) {
             walked += groundDistance(w[i], w[i - 1]);
@@ -374,10 +386,10 @@ private:
         float walked = 0;
         for (size_t i = forwardCounts_[l] + 1; i < w.size(); ++i) {
             walked += groundDistance(w[i], w[i - 1]);
+            if (walked < kQueueReach || nearJunction(w[i]) || buildingInSensorReach(w[i])) continue;
             const bool chased = (length - walked < kChaseReach || groundDistance(w[i], w.front()) < kChaseReach) &&
                                 (!clearWayToFront(w, i) || joinsNearBus(w[i], w.front(), length - walked, loop.group));
-            if (walked < kQueueReach || chased || fedFromNear(loop.group, w[i], l) || buildingInSensorReach(w[i]) || nearJunction(w[i]))
-                continue;
+            if (chased || fedFromNear(loop.group, w[i], l)) continue;
             out.push_back({i, walked});
         }
         return out;
@@ -397,12 +409,13 @@ private:
     struct Place {
         Vec3 position;
         size_t route;
+        bool start = false;  // the route's start, not one of its stops
     };
 
     std::vector<Place> places() const {
         std::vector<Place> out;
         for (size_t r = 0; r < roads().routeCount(); ++r) {
-            out.push_back({toVec(routes_[r].start), r});
+            out.push_back({toVec(routes_[r].start), r, true});
             for (const StopPlacement& s : roads().routeStops(int(r)))
                 if (!s.finish) out.push_back({toVec(s.lane), r});
         }
@@ -445,27 +458,43 @@ private:
         return false;
     }
 
-    // Where a place has no spawner in sight, a loop on a road near it that no bus of
-    // the place's route group drives: another route's road, in a group the place's
-    // route switches on. Its lanes keep off every bus lane and every other loop's
-    // lanes (they only cross them, away from stops), so its cars never follow a bus
-    // or meet one head-on, and it gets spawners only where they bring cars into
-    // sight of a place that had none.
+    // Where a route's start has no spawner in sight, a loop on a road near it that
+    // no bus of the start's route group drives: another route's road, in a group
+    // the start's route switches on. Its lanes keep off every bus lane and every
+    // other loop's lanes (they only cross them, away from stops), so its cars never
+    // follow a bus or meet one head-on, and it gets spawners only where they bring
+    // cars into sight of a place that had none. (Tried for starts only: each try
+    // lays a loop along another route's road, and stops rarely gain by it.)
     void placeSideLoops() {
         placingSide_ = true;
-        std::set<std::pair<int, size_t>> tried;  // (group, route whose road it runs on)
+        std::set<std::pair<int, std::vector<int>>> tried;  // group, chain of edges
         const std::vector<Place> todo = open_;
         for (const Place& place : todo) {
+            if (!place.start) continue;
             for (int group : groupsBySize(place.route))
                 for (size_t road = 0; road < roads().routeCount() && stillOpen(place); ++road) {
-                    if (switchesOn(road, group) || !passesWithin(road, place.position, kTrafficMaximumUzaklik) ||
-                        !tried.insert({group, road}).second)
-                        continue;
+                    if (switchesOn(road, group) || !passesWithin(road, place.position, kTrafficMaximumUzaklik)) continue;
+                    const std::vector<int> chain = edgesNear(road, place.position);
+                    if (!tried.insert({group, chain}).second) continue;
                     gatherLanes(group);
-                    addLoop(roads().routeEdges(int(road)), group);
+                    addLoop(chain, group);
                 }
         }
         placingSide_ = false;
+    }
+
+    // The run of the route's edges from the first to the last that comes within
+    // kSideLoopReach of `p`: room for a queue's length of lane beyond a spawner in
+    // sight of it.
+    std::vector<int> edgesNear(size_t route, Vec3 p) const {
+        const std::vector<int>& edges = roads().routeEdges(int(route));
+        auto near = [&](int id) {
+            const auto& samples = roads().edges()[size_t(id)].samples;
+            return std::any_of(samples.begin(), samples.end(), [&](const LaneSample& s) { return groundDistance(toVec(s.pose), p) < kSideLoopReach; });
+        };
+        const auto first = std::find_if(edges.begin(), edges.end(), near);
+        const auto last = std::find_if(edges.rbegin(), edges.rend(), near).base();
+        return first < last ? std::vector<int>(first, last) : std::vector<int>{};
     }
 
     bool stillOpen(const Place& place) const {
@@ -487,8 +516,7 @@ private:
     }
 
     bool passesWithin(size_t route, Vec3 p, float reach) const {
-        const LanePath path = roads().routePath(int(route));
-        return std::any_of(path.begin(), path.end(), [&](const LanePoint& l) { return groundDistance(l.position, p) < reach; });
+        return std::any_of(paths_[route].begin(), paths_[route].end(), [&](const LanePoint& l) { return groundDistance(l.position, p) < reach; });
     }
 
     // Spawners of a side loop: on its backward lane, a queue's length from the
@@ -605,7 +633,7 @@ private:
     void driveLanes() {
         for (size_t r = 0; r < roads().routeCount(); ++r) {
             DrivenLane lane;
-            for (const LanePoint& p : roads().routePath(int(r))) {
+            for (const LanePoint& p : paths_[r]) {
                 lane.along.push_back(lane.points.empty() ? 0 : lane.along.back() + groundDistance(lane.points.back(), p.position));
                 lane.points.push_back(p.position);
             }
@@ -654,11 +682,14 @@ private:
     CityLayout& city_;
     std::span<const RouteInput> routes_;
     std::span<const std::vector<int>> groups_;
+    int gathered_ = -2;   // the group whose lanes are gathered (-1 is a group: always on)
     LaneCells busLanes_;  // of the routes that switch on the loop being placed
     LaneCells loopLanes_;  // of the loops placed so far that can be on with it
     std::map<int, LaneCells> loopLanesByGroup_;
     std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
+    std::vector<std::pair<Vec3, Vec3>> bounds_;  // each loop's lowest and highest corner
+    std::vector<LanePath> paths_;        // every route's lane
     std::vector<DrivenLane> driven_;     // every route's lane, for the spawners' look ahead
     bool placingSide_ = false;           // placing loops off the bus lanes, for places without traffic
     std::vector<Place> open_;            // places no spawner brings cars into sight of, yet
