@@ -436,26 +436,9 @@ private:
     bool buildingBetween(Vec3 a, Vec3 b) const {
         const float reach = groundDistance(a, b) / 2 + kBuildingLookReach;
         const Vec3 mid = (a + b) * 0.5f;
-        for (const Building& building : city_.buildings) {
-            if (groundDistance(building.centre, mid) > reach) continue;
-            const Vec3 across = groundLeft(building.heading), along = groundDirection(building.heading);
-            const Vec3 da = a - building.centre, db = b - building.centre;
-            float t0 = 0, t1 = 1;
-            // Clips the segment, in the footprint's frame, against one pair of sides.
-            auto clip = [&](float from, float to, float half) {
-                const float d = to - from;
-                if (std::abs(d) < 1e-6f) return std::abs(from) <= half;
-                float s0 = (-half - from) / d, s1 = (half - from) / d;
-                if (s0 > s1) std::swap(s0, s1);
-                t0 = std::max(t0, s0);
-                t1 = std::min(t1, s1);
-                return t0 <= t1;
-            };
-            if (clip(glm::dot(da, across), glm::dot(db, across), building.size.x / 2) &&
-                clip(glm::dot(da, along), glm::dot(db, along), building.size.z / 2))
-                return true;
-        }
-        return false;
+        return std::any_of(city_.buildings.begin(), city_.buildings.end(), [&](const Building& building) {
+            return groundDistance(building.centre, mid) <= reach && crossesFootprint(a, b, building);
+        });
     }
 
     // Where a route's start has no spawner in sight, a loop on a road near it that

@@ -34,26 +34,6 @@ constexpr float kWatchSeconds = 30;   // of game time at each place
 constexpr int kLookEvery = 10;        // frames between looks
 constexpr size_t kCarsWanted = 3;
 
-// Does the ground segment a-b pass through the building's footprint?
-bool crossesFootprint(Vec3 a, Vec3 b, const Building& building) {
-    const Vec3 across = groundLeft(building.heading), along = groundDirection(building.heading);
-    const Vec3 da = a - building.centre, db = b - building.centre;
-    // The segment in the footprint's frame, clipped against its four sides.
-    const float ax = glm::dot(da, across), az = glm::dot(da, along);
-    const float bx = glm::dot(db, across), bz = glm::dot(db, along);
-    float t0 = 0, t1 = 1;
-    auto clip = [&](float from, float to, float half) {
-        const float d = to - from;
-        if (std::abs(d) < 1e-6f) return std::abs(from) <= half;
-        float s0 = (-half - from) / d, s1 = (half - from) / d;
-        if (s0 > s1) std::swap(s0, s1);
-        t0 = std::max(t0, s0);
-        t1 = std::min(t1, s1);
-        return t0 <= t1;
-    };
-    return clip(ax, bx, building.size.x / 2) && clip(az, bz, building.size.z / 2);
-}
-
 bool inSight(const CityLayout& city, Vec3 bus, Vec3 car) {
     if (groundDistance(bus, car) > kSightReach) return false;
     return std::none_of(city.buildings.begin(), city.buildings.end(), [&](const Building& b) {
