@@ -351,6 +351,10 @@ void checkTrafficClearance(const CityLayout& city, WorldCheckReport& report) {
             if (isTurnRound(w, i)) {
                 if (const StopArea* s = stopWithin(stops, a, kTurnRoundStopClearance))
                     fail("turns round at ", where(a) + ", by " + s->name);
+                // A bus waits on its route's start as at a stop.
+                for (const RouteData& route : routeCatalogue())
+                    if (groundDistance(a, startOnRoad(route)) < kTurnRoundStopClearance)
+                        fail("turns round by a route start at ", where(a) + ", the start of " + std::string(route.name));
                 for (const Junction& j : city.junctions)
                     if (groundDistance(a, j.centre) < kTurnRoundJunctionClearance) fail("turns round in the junction at ", where(j.centre));
                 for (const LightGroupLayout& g : city.lightGroups)

@@ -4,7 +4,9 @@
 // before.
 #include "world/city_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/os/build_id.h"
 #include "trip/route_data.h"
@@ -23,6 +25,24 @@ bool segmentsCross(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t, float& u) {
     t = ((c.x - a.x) * sz - (c.z - a.z) * sx) / den;
     u = ((c.x - a.x) * rz - (c.z - a.z) * rx) / den;
     return t >= 0 && t < 1 && u >= 0 && u < 1;
+}
+
+bool crossesFootprint(Vec3 a, Vec3 b, const Building& building) {
+    const Vec3 across = groundLeft(building.heading), along = groundDirection(building.heading);
+    const Vec3 da = a - building.centre, db = b - building.centre;
+    float t0 = 0, t1 = 1;
+    // Clips the segment, in the footprint's frame, against one pair of sides.
+    auto clip = [&](float from, float to, float half) {
+        const float d = to - from;
+        if (std::abs(d) < 1e-6f) return std::abs(from) <= half;
+        float s0 = (-half - from) / d, s1 = (half - from) / d;
+        if (s0 > s1) std::swap(s0, s1);
+        t0 = std::max(t0, s0);
+        t1 = std::min(t1, s1);
+        return t0 <= t1;
+    };
+    return clip(glm::dot(da, across), glm::dot(db, across), building.size.x / 2) &&
+           clip(glm::dot(da, along), glm::dot(db, along), building.size.z / 2);
 }
 
 CityLayout generateCity(std::span<const RouteInput> routes, std::span<const std::vector<int>> routeGroups) {

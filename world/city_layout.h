@@ -93,6 +93,9 @@ inline constexpr float kCrossingStopClearance = 20;       // metres from a loop 
 // a-b and u along c-d, each in [0, 1).
 bool segmentsCross(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t, float& u);
 
+// Does the ground segment a-b (y ignored) pass through the building's footprint?
+bool crossesFootprint(Vec3 a, Vec3 b, const Building& building);
+
 // The city of the eleven routes.
 const CityLayout& cityLayout();
 // A city for any set of routes (tests use small ones).

@@ -24,7 +24,10 @@ constexpr float kMaxStraightPiece = 40; // metres: longest merged straight road 
 constexpr float kLoopAllowance = 90;    // degrees of turning beyond the heading change before a leg counts as a loop
 constexpr int kEntryOffsets[] = {-12, -9, -6, -3, 0, 4, 8};  // metres along the bay, preferred first
 
-constexpr float kLeadIn = 20;          // metres of road behind every route start
+// Metres of road behind a bus station where open ground allows: its traffic turns
+// round out of every car's reach of a bus at the station.
+constexpr float kStationRoad = 320;
+constexpr float kStationRoadGap = 10;  // metres between its edge and any other road's
 constexpr float kNudgeTurning = 12;    // degrees of turning in all below which a leg counts as straight
 constexpr float kFirstPassReach = 8;   // metres: a lane pass this close to a query point is the one meant
 constexpr float kStraightSpeed = 13;   // m/s
@@ -274,7 +277,6 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
         const int startAnchor = startAnchorFor(in.start);
         if (std::count(startAnchors.begin(), startAnchors.end(), startAnchor) == 1)
             paved_.push_back({in.start.x, in.start.z, kPadHalfSize});  // a bus station: a second route starts here
-        if (std::count(startAnchors.begin(), startAnchors.end(), startAnchor) == 0) addLeadIn(in.start);
         startAnchors.push_back(startAnchor);
         int current = nodeFor(startAnchor + kStartAnchor, 0);
         int lastAnchor = -1;
@@ -298,6 +300,16 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
             current = driveToBay(current, anchor, route);
         }
     }
+    // Once every route's road is down, so that a long lead-in keeps clear of all of them.
+    for (size_t r = 0; r < routes.size(); ++r) {
+        const auto first = std::find(startAnchors.begin(), startAnchors.end(), startAnchors[r]);
+        if (first != startAnchors.begin() + long(r)) {
+            routes_[r].leadIn = routes_[size_t(first - startAnchors.begin())].leadIn;
+            continue;
+        }
+        routes_[r].leadIn = clearBehind(routes[r].start, kStationRoad) ? kStationRoad : kLeadIn;
+        addLeadIn(routes[r].start, routes_[r].leadIn);
+    }
 }
 
 void RoadGraph::addSegments(const RoadEdge& edge) {
@@ -318,13 +330,25 @@ void RoadGraph::addSegments(const RoadEdge& edge) {
 }
 
 // The bus stands on its start with most of its body behind it: the road reaches
-// back a bus length from every start.
-void RoadGraph::addLeadIn(GroundPose start) {
+// back at least a bus length from every start.
+void RoadGraph::addLeadIn(GroundPose start, float length) {
     const Vec3 axis = groundLeft(start.heading) * kAxisOffset;
-    const Vec3 from = toVec(advancePose(start, -kLeadIn)) + axis, to = toVec(start) + axis;
+    const Vec3 from = toVec(advancePose(start, -length)) + axis, to = toVec(start) + axis;
     segments_.push_back({from, to, halfWidthOf(0)});
     leadIns_.push_back(segments_.back());
     indexSegment(int(segments_.size() - 1));
+}
+
+// Is the ground behind the start, beyond its station's pad, clear of every road
+// and paved area laid so far?
+bool RoadGraph::clearBehind(GroundPose start, float length) const {
+    const Vec3 axis = groundLeft(start.heading) * kAxisOffset;
+    const float reach = halfWidthOf(0) + kStationRoadGap;
+    for (float back = kPadHalfSize + reach; back <= length; back += kSampleStep) {
+        const Vec3 p = toVec(advancePose(start, -back)) + axis;
+        if (clearance(p, reach + kGridCell) < reach) return false;
+    }
+    return true;
 }
 
 void RoadGraph::indexSegment(int id) {

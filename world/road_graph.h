@@ -24,6 +24,7 @@ namespace cb {
 
 inline constexpr float kLaneWidth = 3.5f;          // metres
 inline constexpr float kCarriagewayWidth = 7.0f;   // metres: the kerb lane and one more
+inline constexpr float kLeadIn = 20.0f;            // metres of road behind every route start, at least
 inline constexpr float kMarkerToLane = 3.25f;      // metres from a stop marker to its lane centre
 inline constexpr float kBayBefore = 12.0f;         // metres of straight bay before a stop's lane point
 inline constexpr float kBayAfter = 8.0f;           // metres after it
@@ -84,6 +85,8 @@ public:
     // The edges a route drives, in order.
     const std::vector<int>& routeEdges(int route) const { return routes_[size_t(route)].edges; }
     const std::vector<StopPlacement>& routeStops(int route) const { return routes_[size_t(route)].stops; }
+    // Metres of straight road behind the route's start.
+    float leadIn(int route) const { return routes_[size_t(route)].leadIn; }
 
     // The whole lane path of a route, start to finish.
     LanePath routePath(int route) const;
@@ -112,6 +115,7 @@ private:
     struct Route {
         std::vector<int> edges;
         std::vector<StopPlacement> stops;
+        float leadIn = 0;  // metres
     };
 
     int anchorFor(GroundPose lane);
@@ -123,7 +127,8 @@ private:
     int edgeBetween(int from, int to, bool bay, float radius);
     int chooseEntry(int fromNode, int anchor, float& radius);
     void addSegments(const RoadEdge& edge);
-    void addLeadIn(GroundPose start);
+    void addLeadIn(GroundPose start, float length);
+    bool clearBehind(GroundPose start, float length) const;
     void indexSegment(int id);
 
     std::vector<Anchor> anchors_;

@@ -122,6 +122,20 @@ TEST(CheckWorld, FindsTrafficAgainstTheBusAndTurnRoundsAtStops) {
     EXPECT_TRUE(mentions("traffic loop 3 ", "meets traffic loop 2 head-on"));
 }
 
+// A bus waits on its start as at a stop: no loop turns round there.
+TEST(CheckWorld, FindsATurnRoundAtARouteStart) {
+    CityLayout broken = cityLayout();
+    const LanePath lane = broken.roads.routePath(0);
+    TrafficLoop loop;
+    for (size_t i = 0; i < 60; ++i) loop.waypoints.push_back(lane[i].position);
+    for (size_t i = 60; i-- > 0;) loop.waypoints.push_back(lane[i].position + groundLeft(lane[i].heading) * kLaneWidth);
+    broken.trafficLoops.push_back(loop);
+    bool found = false;
+    for (const std::string& f : checkWorld(broken).failures)
+        found = found || (f.find("turns round by a route start at") != std::string::npos && f.find("the start of h105") != std::string::npos);
+    EXPECT_TRUE(found);
+}
+
 // A bus stopped at the second box would stand on the first.
 TEST(CheckWorld, FindsRedLightBoxesTooCloseAlongABusLane) {
     CityLayout broken = cityLayout();

@@ -129,6 +129,24 @@ TEST(CityLayout, NoTrafficMeetsABusLaneHeadOn) {
     }
 }
 
+// A 10 m by 20 m footprint turned 90 degrees: 20 m along x, 10 m along z.
+TEST(CityLayout, SegmentsCrossABuildingsFootprintOnlyThroughIt) {
+    const Building building{{100, 0, 50}, {10, 8, 20}, 90, 0};
+    struct Case {
+        Vec3 a, b;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {{80, 0, 50}, {120, 0, 50}, true},    // straight through
+        {{100, 0, 40}, {100, 0, 60}, true},   // across the short way
+        {{95, 0, 50}, {95, 0, 80}, true},     // starts inside
+        {{80, 0, 56}, {120, 0, 56}, false},   // passes beside it
+        {{80, 0, 40}, {89, 0, 60}, false},    // stops short of the turned footprint
+        {{111, 0, 30}, {111, 0, 70}, false},  // beyond its end
+    };
+    for (const Case& c : cases) EXPECT_EQ(crossesFootprint(c.a, c.b, building), c.crosses) << c.a.x << "," << c.a.z;
+}
+
 TEST(CityLayout, GenerationIsDeterministic) {
     const std::vector<RouteInput> routes = cityRouteInputs();
     std::vector<std::vector<int>> groups;

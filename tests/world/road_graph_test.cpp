@@ -52,6 +52,38 @@ protected:
 };
 RoadGraph* CityRoads::graph = nullptr;
 
+// Behind every start the road reaches a bus length, or, where the ground is open,
+// a long station road that keeps clear of every other road.
+TEST_F(CityRoads, StationRoadsReachBackOnlyOverOpenGround) {
+    const std::vector<RouteInput> inputs = cityRouteInputs();
+    size_t stations = 0;
+    for (size_t r = 0; r < graph->routeCount(); ++r) {
+        SCOPED_TRACE(std::string(routeCatalogue()[r].name));
+        const float back = graph->leadIn(int(r));
+        const GroundPose start = inputs[r].start;
+        EXPECT_TRUE(graph->onRoad(toVec(advancePose(start, -(back - 1)))));
+        if (back == kLeadIn) continue;
+        ++stations;
+        EXPECT_GT(back, 300.0f);
+        auto apart = [](Vec3 p, const RoadSegment& s) {
+            const Vec3 ab = s.b - s.a;
+            const float t = std::clamp(glm::dot(p - s.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return planar(p, s.a + ab * t) - s.halfWidth;
+        };
+        for (float along = kPadHalfSize + 15; along <= back; along += 10) {
+            const Vec3 p = toVec(advancePose(start, -along)) + groundLeft(start.heading) * kAxisOffset;
+            for (const RoadSegment& s : graph->segments()) {
+                const bool own = std::any_of(graph->leadIns().begin(), graph->leadIns().end(),
+                                             [&](const RoadSegment& l) { return l.a == s.a && l.b == s.b; });
+                if (!own) {
+                    EXPECT_GT(apart(p, s), 10.0f) << along;
+                }
+            }
+        }
+    }
+    EXPECT_GT(stations, 0u);
+}
+
 TEST_F(CityRoads, EveryRouteIsOneContinuousLaneOnTheRoadThroughItsStops) {
     ASSERT_EQ(graph->routeCount(), routeCatalogue().size());
     const std::vector<RouteInput> inputs = cityRouteInputs();
