@@ -37,6 +37,7 @@ constexpr float kBusTopSpeed = 20;          // m/s: faster than any bus on these
 constexpr float kCarSpeed = 12;             // m/s: a traffic car's (AracHareket::aracHizi)
 constexpr float kSideLoopReach = 500;       // metres around a place a loop on another route's road may reach
 constexpr float kWindowMargin = 5;         // metres inside the spawn window a place is counted in
+constexpr float kStationTurnRound = 40;     // metres behind a waiting bus a loop on its station road alone turns round
 constexpr int kGroupCount = 10;
 
 class LoopPlacer {
@@ -192,6 +193,7 @@ private:
         std::vector<float> heading;  // of the forward lane, degrees
         std::vector<bool> usable;
         size_t onStationRoad = 0;  // the first waypoints, behind the chain's start
+        Vec3 start{};              // the chain's first lane point, where a bus waits
     };
 
     // The chain's lane samples in driving order, after `leadIn` metres of
@@ -238,6 +240,7 @@ private:
         const size_t stationSamples = size_t(std::ceil(leadIn / kLeadInSampleStep));
         const std::vector<float> offsets = backwardOffsets(samples);
         LoopLanes lanes;
+        if (stationSamples < samples.size()) lanes.start = toVec(samples[stationSamples].pose);
         float sinceLast = kTrafficWaypointStep;
         bool blockedSinceLast = false;  // every lane sample is tested, not only those that become waypoints
         for (size_t i = 0; i < samples.size(); ++i) {
@@ -290,14 +293,17 @@ private:
             const size_t next = b + 1;
             while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a])) ++a;
             while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b])) --b;
-            // A loop on the station road alone would bring no car past a bus at the
-            // start, and keep other loops' turn-rounds off the station road.
-            if (a < b && b >= lanes.onStationRoad) emitLoop(lanes, a, b, group);
+            // Where the route's own loop breaks just past its start, a loop on the
+            // station road alone still brings cars up behind the waiting bus: it
+            // turns round well short of the bus, so its cars never reach a bus lane.
+            const bool stationOnly = b < lanes.onStationRoad;
+            while (stationOnly && b > a && groundDistance(lanes.forward[b], lanes.start) < kStationTurnRound) --b;
+            if (a < b) emitLoop(lanes, a, b, group, stationOnly);
             a = next;
         }
     }
 
-    void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int group) {
+    void emitLoop(const LoopLanes& lanes, size_t a, size_t b, int group, bool stationOnly) {
         float length = 0;
         for (size_t i = a + 1; i <= b; ++i) length += groundDistance(lanes.forward[i], lanes.forward[i - 1]);
         if (length < kMinLoopLength) return;
@@ -310,6 +316,7 @@ private:
             if (loop.spawners.empty()) return;
         }
         forwardCounts_.push_back(b - a + 1);
+        stationOnly_.push_back(stationOnly);
         Vec3 low = loop.waypoints.front(), high = low;
         for (Vec3 w : loop.waypoints) low = glm::min(low, w), high = glm::max(high, w);
         bounds_.push_back({low, high});
@@ -355,13 +362,15 @@ private:
         auto spaced = [&](size_t l, float walked) {
             return std::none_of(chosen[l].begin(), chosen[l].end(), [&](const auto& c) { return std::abs(c.second - walked) < kSpawnerSpacing; });
         };
-        // First where a driver waiting at a start or a stop sees its cars, then
-        // every so often along the rest of the lane.
+        // First where a driver waiting at a start sees its cars (a bus waits
+        // longest there), then at a stop, then every so often along the rest of
+        // the lane.
         open_ = places();
-        for (size_t l = 0; l < sites.size(); ++l)
-            for (const auto& site : sites[l])
-                if (spaced(l, site.second) && serve(city_.trafficLoops[l].waypoints[site.first], city_.trafficLoops[l].group))
-                    chosen[l].push_back(site);
+        for (const bool startsOnly : {true, false})
+            for (size_t l = 0; l < sites.size(); ++l)
+                for (const auto& site : sites[l])
+                    if (spaced(l, site.second) && serve(city_.trafficLoops[l].waypoints[site.first], city_.trafficLoops[l].group, startsOnly))
+                        chosen[l].push_back(site);
         for (size_t l = 0; l < sites.size(); ++l) {
             for (const auto& site : sites[l])
                 if (spaced(l, site.second)) chosen[l].push_back(site);
@@ -386,7 +395,14 @@ private:
         float walked = 0;
         for (size_t i = forwardCounts_[l] + 1; i < w.size(); ++i) {
             walked += groundDistance(w[i], w[i - 1]);
-            if (walked < kQueueReach || nearJunction(w[i]) || buildingInSensorReach(w[i])) continue;
+            if (nearJunction(w[i]) || buildingInSensorReach(w[i])) continue;
+            // A loop on a station road alone joins no bus lane: neither a queue nor a
+            // car following the bus reaches one.
+            if (stationOnly_[l]) {
+                if (!fedFromNear(loop.group, w[i], l)) out.push_back({i, walked});
+                continue;
+            }
+            if (walked < kQueueReach) continue;
             const bool chased = (length - walked < kChaseReach || groundDistance(w[i], w.front()) < kChaseReach) &&
                                 (!clearWayToFront(w, i) || joinsNearBus(w[i], w.front(), length - walked, loop.group));
             if (chased || fedFromNear(loop.group, w[i], l)) continue;
@@ -396,8 +412,11 @@ private:
     }
 
     // Closes the open places a spawner at `p` on a loop of `group` brings cars into
-    // sight of; false when there are none.
-    bool serve(Vec3 p, int group) {
+    // sight of; false when there are none (or, with `startsOnly`, no route's start
+    // among them).
+    bool serve(Vec3 p, int group, bool startsOnly = false) {
+        if (startsOnly && std::none_of(open_.begin(), open_.end(), [&](const Place& place) { return place.start && covers(p, group, place); }))
+            return false;
         const auto served = std::remove_if(open_.begin(), open_.end(), [&](const Place& place) { return covers(p, group, place); });
         if (served == open_.end()) return false;
         open_.erase(served, open_.end());
@@ -671,6 +690,7 @@ private:
     std::map<int, LaneCells> loopLanesByGroup_;
     std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
+    std::vector<bool> stationOnly_;      // each loop: on a station road alone
     std::vector<std::pair<Vec3, Vec3>> bounds_;  // each loop's lowest and highest corner
     std::vector<LanePath> paths_;        // every route's lane
     std::vector<DrivenLane> driven_;     // every route's lane, for the spawners' look ahead

@@ -49,9 +49,9 @@ bool inSight(const CityLayout& city, Vec3 bus, Vec3 car) {
 const std::map<std::string_view, std::set<std::string>> kStillShort{
     {"h105", {"start", "stop 1", "stop 2"}},
     {"h106", {"stop 1"}},
-    {"h135", {"start", "stop 1", "stop 2", "stop 13", "stop 14", "stop 15"}},
-    {"h145", {"start", "stop 1", "stop 2", "stop 10", "stop 11", "stop 12"}},
-    {"h153", {"start", "stop 1", "stop 2", "stop 3", "stop 4", "stop 6", "stop 11", "stop 12"}},
+    {"h135", {"stop 1", "stop 13", "stop 14", "stop 15"}},
+    {"h145", {"stop 1", "stop 2", "stop 10", "stop 11", "stop 12"}},
+    {"h153", {"stop 2", "stop 3", "stop 4", "stop 6", "stop 11", "stop 12"}},
     {"h252", {"stop 5", "stop 6", "stop 7", "stop 8", "stop 12", "stop 17"}},
     {"h254", {"start", "stop 2", "stop 15"}},
     {"h452", {"stop 1", "stop 5", "stop 6", "stop 7", "stop 8", "stop 14"}},
