@@ -162,8 +162,9 @@ private:
     // Cars turn round from the forward lane to the backward one (and back at the
     // loop's start) across a few metres of road: on a straight, not by a stop or a
     // route's start, not in a junction nor where the bus waits for its light, not
-    // across another bus lane and not where another loop turns round.
-    bool turnRoundClear(Vec3 forward, Vec3 backward) const {
+    // across another bus lane and not where another loop turns round (for a side
+    // loop, one that can be on with it: loops never on together cannot meet).
+    bool turnRoundClear(Vec3 forward, Vec3 backward, int group) const {
         if (groundDistance(forward, backward) > kLaneWidth + 0.01f) return false;  // on or just past a corner
         for (Vec3 p : {forward, backward}) {
             if (stopTriggerDistance(p) < kTurnRoundStopClearance + kClearanceMargin) return false;
@@ -175,8 +176,8 @@ private:
             for (const LightGroupLayout& g : city_.lightGroups)
                 for (const RedLightBox& box : g.boxes)
                     if (groundDistance(p, box.center) < kTurnRoundRedBoxClearance + kClearanceMargin) return false;
-            for (Vec3 t : turnRounds_)
-                if (groundDistance(p, t) < kTurnRoundSpacing) return false;
+            for (const auto& [t, other] : turnRounds_)
+                if ((!placingSide_ || together(group, other)) && groundDistance(p, t) < kTurnRoundSpacing) return false;
         }
         const Vec3 across = backward - forward;
         const float width = std::max(glm::length(across), 1e-3f);
@@ -291,8 +292,8 @@ private:
             size_t b = a;
             while (b + 1 < n && lanes.usable[b + 1]) ++b;
             const size_t next = b + 1;
-            while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a])) ++a;
-            while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b])) --b;
+            while (a < b && !turnRoundClear(lanes.forward[a], lanes.backward[a], group)) ++a;
+            while (b > a && !turnRoundClear(lanes.forward[b], lanes.backward[b], group)) --b;
             // Where the route's own loop breaks just past its start, a loop on the
             // station road alone still brings cars up behind the waiting bus: it
             // turns round well short of the bus, so its cars never reach a bus lane.
@@ -322,8 +323,8 @@ private:
         bounds_.push_back({low, high});
         recordLoop(loop);
         for (size_t i : {a, b}) {
-            turnRounds_.push_back(lanes.forward[i]);
-            turnRounds_.push_back(lanes.backward[i]);
+            turnRounds_.push_back({lanes.forward[i], group});
+            turnRounds_.push_back({lanes.backward[i], group});
         }
         city_.trafficLoops.push_back(std::move(loop));
     }
@@ -688,7 +689,7 @@ private:
     LaneCells busLanes_;  // of the routes that switch on the loop being placed
     LaneCells loopLanes_;  // of the loops placed so far that can be on with it
     std::map<int, LaneCells> loopLanesByGroup_;
-    std::vector<Vec3> turnRounds_;      // both ends of every placed loop's turn-rounds
+    std::vector<std::pair<Vec3, int>> turnRounds_;  // both ends of every placed loop's turn-rounds, with its group
     std::vector<size_t> forwardCounts_;  // waypoints on each loop's forward lane
     std::vector<bool> stationOnly_;      // each loop: on a station road alone
     std::vector<std::pair<Vec3, Vec3>> bounds_;  // each loop's lowest and highest corner

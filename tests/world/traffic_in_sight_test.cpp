@@ -48,7 +48,6 @@ bool inSight(const CityLayout& city, Vec3 bus, Vec3 car) {
 // loop's cars. Every other place must see traffic.
 const std::map<std::string_view, std::set<std::string>> kStillShort{
     {"h105", {"start", "stop 1", "stop 2"}},
-    {"h106", {"stop 1"}},
     {"h135", {"stop 1", "stop 13", "stop 14", "stop 15"}},
     {"h145", {"stop 1", "stop 2", "stop 10", "stop 11", "stop 12"}},
     {"h153", {"stop 2", "stop 3", "stop 4", "stop 6", "stop 11", "stop 12"}},
@@ -56,7 +55,6 @@ const std::map<std::string_view, std::set<std::string>> kStillShort{
     {"h254", {"start", "stop 2", "stop 15"}},
     {"h452", {"stop 1", "stop 5", "stop 6", "stop 7", "stop 8", "stop 14"}},
     {"h464", {"stop 4", "stop 5", "stop 6", "stop 7", "stop 8"}},
-    {"h602", {"start", "stop 1"}},
 };
 
 struct Place {
