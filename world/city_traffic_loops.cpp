@@ -6,6 +6,7 @@
 #include <set>
 
 #include "traffic/arac_hareket.h"
+#include "world/backward_lane_offsets.h"
 #include "world/traffic_builder.h"
 #include "world/trip_templates.h"
 
@@ -22,9 +23,6 @@ constexpr float kLaneCrossReach = 2.5f;     // metres: a bus lane point this clo
 constexpr float kTurnRoundSpacing = 40;     // metres between the turn-rounds of different loops
 constexpr float kTrafficPointStep = 0.5f;   // metres between the recorded points of placed loop lanes
 constexpr float kClearanceMargin = 0.25f;   // metres kept beyond the checked clearances
-constexpr float kWideningEase = 0.3f;       // metres sideways per metre along the lane
-constexpr float kOuterEdgeShift = 0.75f;    // metres beyond the corner widening (a car still clears the kerb)
-constexpr float kCornerExitReach = 30;      // metres past a corner where a long bus's rear still cuts it
 constexpr float kQueueReach = 300;          // metres: the whole car pool queued nose to tail
 // Metres: a traffic car's reach back to the pool and a spawner's reach, with a margin.
 constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzaklik + 40;
@@ -214,32 +212,10 @@ private:
         return out;
     }
 
-    // How far left of the bus lane the backward lane runs at each sample. Corners
-    // are wider, and a long bus sweeps into the left lane there and for a while
-    // after (its rear still cuts the corner): oncoming traffic keeps to the outer
-    // edge of the road, easing out and back.
-    static std::vector<float> backwardOffsets(const std::vector<LaneSample>& samples) {
-        std::vector<float> target(samples.size(), kLaneWidth);
-        float sinceCorner = kCornerExitReach;
-        for (size_t i = 0; i < samples.size(); ++i) {
-            sinceCorner = samples[i].curvature > 0 ? 0 : sinceCorner + (i > 0 ? groundDistance(toVec(samples[i].pose), toVec(samples[i - 1].pose)) : 0);
-            const float widening = halfWidthOf(samples[i].curvature) - kCarriagewayWidth / 2;
-            if (samples[i].curvature > 0) target[i] = kLaneWidth + widening + kOuterEdgeShift;
-            else if (sinceCorner < kCornerExitReach) target[i] = kLaneWidth + kOuterEdgeShift;
-        }
-        // The widest offsets within the targets that change at most kWideningEase per metre.
-        std::vector<float> out = target;
-        for (size_t i = 1; i < out.size(); ++i)
-            out[i] = std::min(out[i], out[i - 1] + kWideningEase * groundDistance(toVec(samples[i].pose), toVec(samples[i - 1].pose)));
-        for (size_t i = out.size() - 1; i-- > 0;)
-            out[i] = std::min(out[i], out[i + 1] + kWideningEase * groundDistance(toVec(samples[i].pose), toVec(samples[i + 1].pose)));
-        return out;
-    }
-
     LoopLanes laneWaypoints(const std::vector<int>& chain, float leadIn) const {
         const std::vector<LaneSample> samples = chainSamples(chain, leadIn);
         const size_t stationSamples = size_t(std::ceil(leadIn / kLeadInSampleStep));
-        const std::vector<float> offsets = backwardOffsets(samples);
+        const std::vector<float> offsets = backwardLaneOffsets(samples);
         LoopLanes lanes;
         if (stationSamples < samples.size()) lanes.start = toVec(samples[stationSamples].pose);
         float sinceLast = kTrafficWaypointStep;
@@ -399,14 +375,11 @@ private:
             if (nearJunction(w[i]) || buildingInSensorReach(w[i])) continue;
             // A loop on a station road alone joins no bus lane: neither a queue nor a
             // car following the bus reaches one.
-            if (stationOnly_[l]) {
-                if (!fedFromNear(loop.group, w[i], l)) out.push_back({i, walked});
-                continue;
-            }
-            if (walked < kQueueReach) continue;
-            const bool chased = (length - walked < kChaseReach || groundDistance(w[i], w.front()) < kChaseReach) &&
-                                (!clearWayToFront(w, i) || joinsNearBus(w[i], w.front(), length - walked, loop.group));
-            if (chased || fedFromNear(loop.group, w[i], l)) continue;
+            const auto chased = [&] {
+                return (length - walked < kChaseReach || groundDistance(w[i], w.front()) < kChaseReach) &&
+                       (!clearWayToFront(w, i) || joinsNearBus(w[i], w.front(), length - walked, loop.group));
+            };
+            if ((!stationOnly_[l] && (walked < kQueueReach || chased())) || fedFromNear(loop.group, w[i], l)) continue;
             out.push_back({i, walked});
         }
         return out;
