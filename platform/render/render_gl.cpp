@@ -481,6 +481,7 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     ++frame_;
+    std::vector<const gl::RenderTarget*> drawn;
     for (Camera* cam : cameras) {
         if (cam->renderToTexture) {
             auto& slot = targets_[keyOf(*cam)];
@@ -494,7 +495,7 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
             glBindFramebuffer(GL_FRAMEBUFFER, slot->target.framebuffer());
             glViewport(0, 0, slot->target.width(), slot->target.height());
             drawView(frame, *cam, slot->target.width(), slot->target.height());
-            slot->target.finishPicture();
+            drawn.push_back(&slot->target);
             continue;
         }
         const ViewRect& v = cam->viewport;
@@ -515,6 +516,9 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     }
 
     screen_.finish();
+    // A picture's mipmaps wait for its pixels: made once the main view is queued,
+    // a software rasteriser shades the pictures while this thread prepares the view.
+    for (const gl::RenderTarget* target : drawn) target->finishPicture();
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
