@@ -293,9 +293,17 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mo
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                                   reinterpret_cast<const void*>(firstInstance * sizeof(Mat4) + sizeof(glm::vec4) * size_t(c)));
-        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(b.models.size()));
+        const GLsizei instances = GLsizei(b.models.size());
+        if (b.ranges.empty()) {
+            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, instances);
+            ++drawCalls_;
+        }
+        for (const IndexRange& r : b.ranges) {
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(size_t(r.first) * sizeof(uint32_t)), instances);
+            ++drawCalls_;
+        }
         firstInstance += b.models.size();
-        ++drawCalls_;
     }
 }
 
