@@ -151,13 +151,17 @@ bool addSeenParts(DrawBatch& b, const SceneItem& item, const Viewer& viewer) {
 }  // namespace
 
 ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight,
-                  float viewDistance) {
+                  float viewDistance, glm::vec2 cullX) {
     ViewPlan plan;
     const GameObject& eye = camera.gameObject();
     plan.view = viewMatrix(eye);
     plan.projection = projectionMatrix(camera, aspect, viewDistance);
     plan.eye = eye.position();
-    const Viewer viewer{camera, plan, Frustum(plan.projection * plan.view), pixelHeight};
+    // Clip space stretched so that cullX spans the whole view: its frustum is the slice's.
+    Mat4 slice(1);
+    slice[0][0] = 2 / (cullX.y - cullX.x);
+    slice[3][0] = -(cullX.y + cullX.x) / (cullX.y - cullX.x);
+    const Viewer viewer{camera, plan, Frustum(slice * plan.projection * plan.view), pixelHeight};
     // Instances share a batch by mesh and material; a parted mesh's item batches
     // alone (the third key), with the ranges its view sees.
     std::map<std::tuple<const Mesh*, const Material*, size_t>, DrawBatch> batches;

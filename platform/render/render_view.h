@@ -88,10 +88,12 @@ std::vector<SceneItem> gatherRenderers(const Scene& scene);
 // The items one camera sees, batched. Items that would cover less than
 // kMinPixels of a view `pixelHeight` pixels tall are left out (0: keep all).
 // `viewDistance` ends the view short of the camera's far clip (where fog hides
-// everything); 0 keeps the far clip.
+// everything); 0 keeps the far clip. `cullX` is the stretch of the view across
+// (-1 left edge to 1 right edge) whose items are kept: a view drawn a slice at a
+// time sends only what each slice shows.
 inline constexpr float kMinPixels = 1.5f;
 ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight = 0,
-                  float viewDistance = 0);
+                  float viewDistance = 0, glm::vec2 cullX = glm::vec2(-1, 1));
 // The distance from `point` to the nearest point of `box`, metres (0 inside).
 float distanceTo(const Aabb& box, Vec3 point);
 
