@@ -429,20 +429,19 @@ const gl::RenderTarget& GlRenderer::drawPicture(const Frame& frame, Camera& came
     if (!slot) slot = std::make_unique<Target>();
     slot->camera = &camera;
     gl::RenderTarget& target = slot->target;
-    const int oldWidth = target.width(), oldHeight = target.height();
     const auto scaled = [&](int pixels) { return std::max(kMinTexturePixels, int(float(pixels) * scale)); };
     // Mipmaps wait for the picture and then cost a software rasteriser more than
     // the picture did: the governor's pictures have none (the UI shows them at
     // about their own size); a fixed scale keeps the settings' filtering.
     const bool mipmaps = quality.anisotropicFiltering && !(software_ && quality.resolutionScale == kAutomaticResolution);
-    target.ensure(scaled(camera.textureWidth), scaled(camera.textureHeight), 0, mipmaps);
+    const bool fresh = target.ensure(scaled(camera.textureWidth), scaled(camera.textureHeight), 0, mipmaps);
     const int w = target.width(), h = target.height();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     glViewport(0, 0, w, h);
     // Map pictures move slowly: half of one a frame, the halves taking turns, is
     // fresh enough and costs every frame the same. A new picture is drawn whole.
     const bool mapCamera = camera.mapOnly || camera.includeMapLayer;
-    if (!mapCamera || w != oldWidth || h != oldHeight) {
+    if (!mapCamera || fresh) {
         drawView(frame, camera, w, h);
         return target;
     }
