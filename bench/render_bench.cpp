@@ -3,8 +3,8 @@
 // p50 and p99 over 600 frames: at native resolution with and without 2x MSAA,
 // and as the game draws by default on this machine (the `default` rows: the
 // resolution governor on a software rasteriser); with the main thread's share
-// (engine frame, and the renderer and UI up to the GPU's finish) and the 3D
-// scale the frames ended at. Then the cold start to the first drawn main menu
+// (engine frame, and the renderer and UI up to the GPU's finish, as wall time
+// and as the thread's processor time) and the 3D scale the frames ended at. Then the cold start to the first drawn main menu
 // frame. Runs on SDL's offscreen driver unless a display (e.g. Xvfb) is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -42,16 +43,28 @@ struct Screen {
     GlRenderer renderer;
     UiLayer ui{window, font};
 
-    // Milliseconds of the main thread's own work, before waiting for the GPU.
-    double draw(Engine& engine) {
+    // The main thread's own work before waiting for the GPU: milliseconds of wall
+    // time, and of the thread's processor time (which other programs on a busy
+    // machine do not inflate).
+    struct DrawCost {
+        double wallMs, threadMs;
+    };
+    DrawCost draw(Engine& engine) {
         const auto t0 = Clock::now();
+        const double cpu0 = threadMs();
         int w = 0, h = 0;
         window.drawableSize(w, h);
         if (engine.scene()) renderer.render(*engine.scene(), engine.quality(), w, h, engine.clock().floatTime());
         ui.draw(engine, renderer);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const DrawCost cost{std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), threadMs() - cpu0};
         glFinish();
-        return ms;
+        return cost;
+    }
+
+    static double threadMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
     }
 };
 
@@ -78,18 +91,21 @@ void drive(benchmark::State& state, bool nightRain, const QualitySettings& quali
         engine.frame(kFrameSeconds);
         screen.draw(engine);
     }
-    std::vector<double> ms, engineMs, drawMs;
+    std::vector<double> ms, engineMs, drawMs, drawThreadMs;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         engine.frame(kFrameSeconds);
         engineMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        drawMs.push_back(screen.draw(engine));
+        const Screen::DrawCost cost = screen.draw(engine);
+        drawMs.push_back(cost.wallMs);
+        drawThreadMs.push_back(cost.threadMs);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     state.counters["p50_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["engine_ms"] = percentile(engineMs, 0.5);
     state.counters["draw_cpu_ms"] = percentile(drawMs, 0.5);
+    state.counters["draw_thread_ms"] = percentile(drawThreadMs, 0.5);
     state.counters["draw_calls"] = double(screen.renderer.drawCalls());
     state.counters["scale"] = screen.renderer.frameStats().resolutionScale;
 }

@@ -29,6 +29,7 @@ constexpr float kGroundSize = 16000;     // metres: covers the whole route area 
 constexpr int kTrafficPoolSize = 40;
 constexpr float kNaviWidth = 8;          // metres, as the map camera sees the route
 constexpr float kNaviHeight = 0.5f;      // metres above the road
+constexpr size_t kNaviStretchQuads = 24;  // route segments per culled stretch of the drawing
 constexpr float kDetailDistance = 350;   // metres
 
 struct Palette {
@@ -175,12 +176,15 @@ void addRouteDrawings(Scene& scene, const CityLayout& city, CityParts& parts) {
         Mesh* mesh = assets.find<Mesh>(key);
         if (!mesh) {
             mesh = &assets.named<Mesh>(key, key);
-            MeshBatch batch;
             std::vector<Vec3> line;
             for (const LanePoint& lp : city.roads.routePath(route.catalogueIndex)) line.push_back(lp.position);
-            batch.addRibbon(line, kNaviWidth, kNaviHeight);
-            mesh->vertices = std::move(batch.vertices);
-            mesh->indices = std::move(batch.indices);
+            MeshBatch ribbon;
+            ribbon.addRibbon(line, kNaviWidth, kNaviHeight);
+            // In stretches, so the small map draws only the one under it.
+            for (size_t from = 0; from < ribbon.quadCount(); from += kNaviStretchQuads) {
+                const MeshBatch stretch = ribbon.slice(from, kNaviStretchQuads);
+                mesh->appendPart(stretch.vertices, stretch.indices);
+            }
             mesh->computeBounds();
         }
         MeshRenderer& r = navi.addComponent<MeshRenderer>();

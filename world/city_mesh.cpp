@@ -1,5 +1,6 @@
 #include "world/city_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -10,6 +11,7 @@ namespace cb {
 namespace {
 
 constexpr float kTileSize = 256;  // metres
+constexpr float kCellSize = 64;   // metres: the parts a tile's mesh is culled by
 
 Vec3 headingAxis(float heading) { return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))}; }
 
@@ -19,6 +21,16 @@ void MeshBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
     const auto base = static_cast<uint32_t>(vertices.size());
     for (Vec3 p : {a, b, c, d}) vertices.push_back({p, normal});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+}
+
+MeshBatch MeshBatch::slice(size_t first, size_t count) const {
+    MeshBatch out;
+    const size_t end = std::min(quadCount(), first + count);
+    if (first >= end) return out;
+    out.vertices.assign(vertices.begin() + std::ptrdiff_t(first * 4), vertices.begin() + std::ptrdiff_t(end * 4));
+    const auto base = static_cast<uint32_t>(first * 4);
+    for (size_t i = first * 6; i < end * 6; ++i) out.indices.push_back(indices[i] - base);
+    return out;
 }
 
 void MeshBatch::addBox(Vec3 base, Vec3 size, float heading) {
@@ -61,20 +73,19 @@ MeshBatch& TiledMeshes::at(Vec3 where, Material& material) {
     const int tx = int(std::floor(where.x / kTileSize)), tz = int(std::floor(where.z / kTileSize));
     Batch& batch = batches_[{tx, tz, material.name}];
     batch.material = &material;
-    return batch.mesh;
+    return batch.cells[{int(std::floor(where.x / kCellSize)), int(std::floor(where.z / kCellSize))}];
 }
 
 void TiledMeshes::emit(Scene& scene, GameObject& parent, const std::string& name, float drawDistance) {
     Assets& assets = scene.engine().assets();
     for (auto& [key, batch] : batches_) {
-        if (batch.mesh.empty()) continue;
+        if (std::all_of(batch.cells.begin(), batch.cells.end(), [](const auto& c) { return c.second.empty(); })) continue;
         const auto& [tx, tz, materialName] = key;
         const std::string label = name + " " + std::to_string(tx) + "," + std::to_string(tz) + " " + materialName;
         Mesh* mesh = assets.find<Mesh>(label);
         if (!mesh) {
             mesh = &assets.named<Mesh>(label, label);
-            mesh->vertices = std::move(batch.mesh.vertices);
-            mesh->indices = std::move(batch.mesh.indices);
+            for (const auto& [cell, part] : batch.cells) mesh->appendPart(part.vertices, part.indices);
             mesh->computeBounds();
         }
         GameObject& object = scene.createObject(label, &parent);

@@ -1,11 +1,13 @@
 // Static city geometry merged into few large meshes: one mesh per material per
 // 256 m tile, so the renderer draws a few dozen batches instead of thousands of
-// small objects, and culls what is behind or beside the eye tile by tile.
+// small objects. Each tile's mesh keeps its 64 m cells as parts, so a view culls
+// (and cuts by distance) cell by cell and sends only the cells it sees.
 #pragma once
 
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -27,6 +29,10 @@ public:
     // One upright rectangle centred on `centre`, facing `normal` (horizontal), `width` x `height` metres.
     void addPanel(Vec3 centre, Vec3 normal, float width, float height);
     bool empty() const { return vertices.empty(); }
+    // Everything is built of quads (4 vertices, 6 indices each), in the order added.
+    size_t quadCount() const { return indices.size() / 6; }
+    // Up to `count` quads from `first` on, as a batch of their own.
+    MeshBatch slice(size_t first, size_t count) const;
 
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
@@ -47,7 +53,7 @@ public:
 private:
     struct Batch {
         Material* material = nullptr;
-        MeshBatch mesh;
+        std::map<std::pair<int, int>, MeshBatch> cells;  // in row order: neighbours in a row draw as one range
     };
     std::map<std::tuple<int, int, std::string>, Batch> batches_;  // ordered by name: the same objects every run
 };

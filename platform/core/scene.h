@@ -59,6 +59,9 @@ public:
     std::vector<T*> findAll() const;
     template <class T>
     T* findFirst() const;
+    // Every component of type T not yet destroyed, switched on or off, in creation order.
+    template <class T>
+    std::vector<T*> findAllIncludingInactive() const;
     Component* findFirstByTypeName(std::string_view typeName) const;
     size_t countByTypeName(std::string_view typeName) const;
     // Every component of every live object, in creation order (dead ones skipped by callers).
@@ -146,6 +149,14 @@ std::vector<T*> Scene::findAll() const {
     std::vector<T*> out;
     for (Component* c : componentsOfType<T>())
         if (c->isActiveAndEnabled()) out.push_back(dynamic_cast<T*>(c));
+    return out;
+}
+
+template <class T>
+std::vector<T*> Scene::findAllIncludingInactive() const {
+    std::vector<T*> out;
+    for (Component* c : componentsOfType<T>())
+        if (!c->dead_) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 

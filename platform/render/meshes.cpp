@@ -15,6 +15,20 @@ void Mesh::computeBounds() {
     }
 }
 
+void Mesh::appendPart(const std::vector<Vertex>& part, const std::vector<uint32_t>& partIndices) {
+    if (part.empty() || partIndices.empty()) return;
+    const auto base = static_cast<uint32_t>(vertices.size());
+    MeshPart p{static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(partIndices.size()), part.front().position,
+               part.front().position};
+    for (const Vertex& v : part) {
+        p.boundsMin = glm::min(p.boundsMin, v.position);
+        p.boundsMax = glm::max(p.boundsMax, v.position);
+    }
+    vertices.insert(vertices.end(), part.begin(), part.end());
+    for (uint32_t i : partIndices) indices.push_back(base + i);
+    parts.push_back(p);
+}
+
 namespace {
 
 void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {

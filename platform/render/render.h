@@ -38,6 +38,12 @@ struct Vertex {
     Vec3 normal;
 };
 
+// A run of a mesh's index list with its own bounds (local coordinates).
+struct MeshPart {
+    uint32_t firstIndex = 0, indexCount = 0;
+    Vec3 boundsMin{0}, boundsMax{0};
+};
+
 // A triangle mesh in local coordinates (metres). Built in code; shared asset.
 class Mesh final : public Object {
 public:
@@ -46,9 +52,14 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    // Large static meshes (a city tile, a route drawing) are culled part by part,
+    // so a view pays only for the stretch it sees. Empty: one part, the whole mesh.
+    std::vector<MeshPart> parts;
     uint64_t revision = 0;  // bump after changing the data so the GPU copy is refreshed
 
     void computeBounds();
+    // Appends triangles (indices into `part`) as one more part; computeBounds once all are in.
+    void appendPart(const std::vector<Vertex>& part, const std::vector<uint32_t>& partIndices);
     std::string displayName() const override { return name; }
 };
 

@@ -293,9 +293,17 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mo
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                                   reinterpret_cast<const void*>(firstInstance * sizeof(Mat4) + sizeof(glm::vec4) * size_t(c)));
-        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(b.models.size()));
+        const GLsizei instances = GLsizei(b.models.size());
+        if (b.ranges.empty()) {
+            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, instances);
+            ++drawCalls_;
+        }
+        for (const IndexRange& r : b.ranges) {
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(size_t(r.first) * sizeof(uint32_t)), instances);
+            ++drawCalls_;
+        }
         firstInstance += b.models.size();
-        ++drawCalls_;
     }
 }
 
@@ -387,10 +395,10 @@ void GlRenderer::drawSky(const Mat4& viewProj, const Lighting& l) {
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::drawView(const Frame& frame, const Camera& camera, int pixelWidth, int pixelHeight) {
+void GlRenderer::drawView(const Frame& frame, const Camera& camera, int pixelWidth, int pixelHeight, glm::vec2 cullX) {
     const float aspect = float(pixelWidth) / float(pixelHeight);
     const Lighting l = lighting(frame.scene, camera);
-    const ViewPlan plan = planView(frame.items, camera, aspect, float(pixelHeight), l.fogEnd());
+    const ViewPlan plan = planView(frame.items, camera, aspect, float(pixelHeight), l.fogEnd(), cullX);
     const Mat4 viewProj = plan.projection * plan.view;
 
     if (camera.orthographic) glClearColor(0.18f, 0.2f, 0.19f, 1);
@@ -413,6 +421,37 @@ void GlRenderer::drawView(const Frame& frame, const Camera& camera, int pixelWid
     glDepthMask(GL_TRUE);
     if (frame.rain && !camera.orthographic) drawRain(plan, frame.seconds, 1.0f);
     glDisable(GL_BLEND);
+}
+
+const gl::RenderTarget& GlRenderer::drawPicture(const Frame& frame, Camera& camera, float scale,
+                                                const QualitySettings& quality) {
+    auto& slot = targets_[keyOf(camera)];
+    if (!slot) slot = std::make_unique<Target>();
+    slot->camera = &camera;
+    gl::RenderTarget& target = slot->target;
+    const auto scaled = [&](int pixels) { return std::max(kMinTexturePixels, int(float(pixels) * scale)); };
+    // Mipmaps wait for the picture and then cost a software rasteriser more than
+    // the picture did: the governor's pictures have none (the UI shows them at
+    // about their own size); a fixed scale keeps the settings' filtering.
+    const bool mipmaps = quality.anisotropicFiltering && !(software_ && quality.resolutionScale == kAutomaticResolution);
+    const bool fresh = target.ensure(scaled(camera.textureWidth), scaled(camera.textureHeight), 0, mipmaps);
+    const int w = target.width(), h = target.height();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glViewport(0, 0, w, h);
+    // Map pictures move slowly: half of one a frame, the halves taking turns, is
+    // fresh enough and costs every frame the same. A new picture is drawn whole.
+    const bool mapCamera = camera.mapOnly || camera.includeMapLayer;
+    if (!mapCamera || fresh) {
+        drawView(frame, camera, w, h);
+        return target;
+    }
+    const bool right = frame_ % 2 != 0;
+    const int mid = w / 2;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(right ? mid : 0, 0, right ? w - mid : mid, h);
+    drawView(frame, camera, w, h, right ? glm::vec2(0, 1) : glm::vec2(-1, 0));
+    glDisable(GL_SCISSOR_TEST);
+    return target;
 }
 
 void GlRenderer::forgetStaleTargets(const std::vector<Camera*>& cameras) {
@@ -481,20 +520,10 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     ++frame_;
+    std::vector<const gl::RenderTarget*> drawn;
     for (Camera* cam : cameras) {
         if (cam->renderToTexture) {
-            auto& slot = targets_[keyOf(*cam)];
-            // Map pictures move slowly: a fresh one every other frame is enough.
-            const bool mapCamera = cam->mapOnly || cam->includeMapLayer;
-            if (slot && mapCamera && frame_ % 2 == 0) continue;
-            if (!slot) slot = std::make_unique<Target>();
-            slot->camera = cam;
-            const auto scaled = [&](int pixels) { return std::max(kMinTexturePixels, int(float(pixels) * scale)); };
-            slot->target.ensure(scaled(cam->textureWidth), scaled(cam->textureHeight), 0, quality.anisotropicFiltering);
-            glBindFramebuffer(GL_FRAMEBUFFER, slot->target.framebuffer());
-            glViewport(0, 0, slot->target.width(), slot->target.height());
-            drawView(frame, *cam, slot->target.width(), slot->target.height());
-            slot->target.finishPicture();
+            drawn.push_back(&drawPicture(frame, *cam, scale, quality));
             continue;
         }
         const ViewRect& v = cam->viewport;
@@ -515,6 +544,9 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     }
 
     screen_.finish();
+    // A picture's mipmaps wait for its pixels: made once the main view is queued,
+    // a software rasteriser shades the pictures while this thread prepares the view.
+    for (const gl::RenderTarget* target : drawn) target->finishPicture();
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -54,7 +54,10 @@ private:
     Lighting lighting(Scene& scene, const Camera& camera) const;
     static std::vector<Pool> gatherPools(Scene& scene);
     void measureFrame(const QualitySettings& quality);
-    void drawView(const Frame& frame, const Camera& camera, int pixelWidth, int pixelHeight);
+    // `cullX`: the slice of the view across to draw (planView's), the scissor set to it.
+    void drawView(const Frame& frame, const Camera& camera, int pixelWidth, int pixelHeight, glm::vec2 cullX = glm::vec2(-1, 1));
+    // A render-to-texture camera's picture, drawn into its target (made or resized to fit).
+    const gl::RenderTarget& drawPicture(const Frame& frame, Camera& camera, float scale, const QualitySettings& quality);
     void useLit(const gl::Program& program, const ViewPlan& plan, const Lighting& l);
     void drawSky(const Mat4& viewProj, const Lighting& l);
     void uploadInstances(const ViewPlan& plan);

@@ -68,8 +68,8 @@ void Program::set(const char* name, glm::vec4 v) const { glUniform4f(uniform(nam
 void Program::set(const char* name, float f) const { glUniform1f(uniform(name), f); }
 void Program::set(const char* name, int i) const { glUniform1i(uniform(name), i); }
 
-void RenderTarget::ensure(int width, int height, int samples, bool anisotropic) {
-    if (width == width_ && height == height_ && samples == samples_ && anisotropic == anisotropic_) return;
+bool RenderTarget::ensure(int width, int height, int samples, bool anisotropic) {
+    if (width == width_ && height == height_ && samples == samples_ && anisotropic == anisotropic_) return false;
     width_ = width;
     height_ = height;
     samples_ = samples;
@@ -113,6 +113,7 @@ void RenderTarget::ensure(int width, int height, int samples, bool anisotropic) 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("RENDER: off-screen target is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
 }
 
 void RenderTarget::finishPicture() const {

@@ -77,8 +77,9 @@ private:
 // by a blit.
 class RenderTarget {
 public:
-    // samples 0: a sampled texture; above 0: multisampled render buffers.
-    void ensure(int width, int height, int samples, bool anisotropic);
+    // samples 0: a sampled texture; above 0: multisampled render buffers. True
+    // when the target was (re)made, its pixels undefined.
+    bool ensure(int width, int height, int samples, bool anisotropic);
     // After drawing: refreshes the mipmaps a filtered picture is sampled through.
     void finishPicture() const;
     GLuint framebuffer() const { return fbo_.get(); }

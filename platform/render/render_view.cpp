@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,10 +48,10 @@ float distanceTo(const Aabb& box, Vec3 point) {
     return glm::length(glm::max(glm::max(box.min - point, point - box.max), Vec3(0)));
 }
 
-Aabb transformBounds(const Mesh& mesh, const Mat4& model) {
+Aabb transformBounds(Vec3 localMin, Vec3 localMax, const Mat4& model) {
     // Arvo's method: the box of a transformed box from the matrix columns.
-    const Vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-    const Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    const Vec3 centre = (localMin + localMax) * 0.5f;
+    const Vec3 half = (localMax - localMin) * 0.5f;
     const Vec3 c = Vec3(model * glm::vec4(centre, 1));
     Vec3 extent(0);
     for (int i = 0; i < 3; ++i)
@@ -103,43 +104,86 @@ std::vector<SceneItem> gatherRenderers(const Scene& scene) {
 
 namespace {
 
-// How many pixels across the item's bounds appear in a view `pixelHeight` tall.
-float screenPixels(const SceneItem& item, const ViewPlan& plan, bool orthographic, float pixelHeight) {
-    const float radius = glm::length(item.bounds.max - item.bounds.min) * 0.5f;
+// How many pixels across `bounds` appear in a view `pixelHeight` tall.
+float screenPixels(const Aabb& bounds, const ViewPlan& plan, bool orthographic, float pixelHeight) {
+    const float radius = glm::length(bounds.max - bounds.min) * 0.5f;
     const float scale = plan.projection[1][1] * pixelHeight;  // pixels per metre at distance 1 (or at all, ortho)
     if (orthographic) return radius * scale;
-    const float distance = glm::length((item.bounds.min + item.bounds.max) * 0.5f - plan.eye);
+    const float distance = glm::length((bounds.min + bounds.max) * 0.5f - plan.eye);
     return distance <= radius ? pixelHeight : radius * scale / distance;
+}
+
+// What one view leaves in: inside the frustum, near enough, big enough.
+struct Viewer {
+    const Camera& camera;
+    const ViewPlan& plan;
+    Frustum frustum;
+    float pixelHeight;
+
+    bool sees(const Aabb& bounds, float drawDistance) const {
+        const bool tooFar = drawDistance > 0 && !camera.orthographic && distanceTo(bounds, plan.eye) > drawDistance;
+        return !tooFar && frustum.intersects(bounds) &&
+               (pixelHeight <= 0 || screenPixels(bounds, plan, camera.orthographic, pixelHeight) >= kMinPixels);
+    }
+};
+
+void grow(DrawBatch& b, const Aabb& bounds, Vec3 eye) {
+    const bool first = b.models.empty() && b.ranges.empty();
+    b.bounds = first ? bounds : Aabb{glm::min(b.bounds.min, bounds.min), glm::max(b.bounds.max, bounds.max)};
+    b.nearest = std::min(b.nearest, glm::length((bounds.min + bounds.max) * 0.5f - eye));
+}
+
+// The parts of a parted item's mesh the view sees, as ranges with neighbours
+// merged (one draw for a run of them); false when it sees none.
+bool addSeenParts(DrawBatch& b, const SceneItem& item, const Viewer& viewer) {
+    for (const MeshPart& part : item.mesh->parts) {
+        const Aabb bounds = transformBounds(part.boundsMin, part.boundsMax, item.model);
+        if (!viewer.sees(bounds, item.drawDistance)) continue;
+        grow(b, bounds, viewer.plan.eye);
+        if (!b.ranges.empty() && b.ranges.back().first + b.ranges.back().count == part.firstIndex)
+            b.ranges.back().count += part.indexCount;
+        else
+            b.ranges.push_back({part.firstIndex, part.indexCount});
+    }
+    return !b.ranges.empty();
 }
 
 }  // namespace
 
 ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight,
-                  float viewDistance) {
+                  float viewDistance, glm::vec2 cullX) {
     ViewPlan plan;
     const GameObject& eye = camera.gameObject();
     plan.view = viewMatrix(eye);
     plan.projection = projectionMatrix(camera, aspect, viewDistance);
     plan.eye = eye.position();
-    const Frustum frustum(plan.projection * plan.view);
-
-    std::map<std::pair<const Mesh*, const Material*>, DrawBatch> batches;
-    for (const SceneItem& item : items) {
-        if (!cameraSeesLayer(camera, item.layer)) continue;
-        const bool tooFar = item.drawDistance > 0 && !camera.orthographic &&
-                            distanceTo(item.bounds, plan.eye) > item.drawDistance;
-        if (tooFar || !frustum.intersects(item.bounds) ||
-            (pixelHeight > 0 && screenPixels(item, plan, camera.orthographic, pixelHeight) < kMinPixels)) {
+    // Clip space stretched so that cullX spans the whole view: its frustum is the slice's.
+    Mat4 slice(1);
+    slice[0][0] = 2 / (cullX.y - cullX.x);
+    slice[3][0] = -(cullX.y + cullX.x) / (cullX.y - cullX.x);
+    const Viewer viewer{camera, plan, Frustum(slice * plan.projection * plan.view), pixelHeight};
+    // Instances share a batch by mesh and material; a parted mesh's item batches
+    // alone (the third key), with the ranges its view sees.
+    std::map<std::tuple<const Mesh*, const Material*, size_t>, DrawBatch> batches;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SceneItem& item = items[i];
+        if (!cameraSeesLayer(camera, item.layer) || !viewer.sees(item.bounds, item.drawDistance)) {
             ++plan.culled;
             continue;
         }
-        DrawBatch& b = batches[{item.mesh, item.material}];
-        b.bounds = b.models.empty() ? item.bounds
-                                    : Aabb{glm::min(b.bounds.min, item.bounds.min), glm::max(b.bounds.max, item.bounds.max)};
+        const bool parted = !item.mesh->parts.empty();
+        const std::tuple<const Mesh*, const Material*, size_t> key{item.mesh, item.material, parted ? i + 1 : 0};
+        DrawBatch& b = batches[key];
         b.mesh = item.mesh;
         b.material = item.material;
+        if (!parted) {
+            grow(b, item.bounds, plan.eye);
+        } else if (!addSeenParts(b, item, viewer)) {
+            batches.erase(key);
+            ++plan.culled;
+            continue;
+        }
         b.models.push_back(item.model);
-        b.nearest = std::min(b.nearest, glm::length((item.bounds.min + item.bounds.max) * 0.5f - plan.eye));
     }
     for (auto& [key, batch] : batches) {
         switch (blendModeOf(*batch.material)) {

@@ -29,8 +29,11 @@ Mat4 projectionMatrix(const Camera& camera, float aspect, float farClip = 0);  /
 struct Aabb {
     Vec3 min{0}, max{0};
 };
-// The world-space box around a mesh's bounds moved by `model`.
-Aabb transformBounds(const Mesh& mesh, const Mat4& model);
+// The world-space box around local bounds (a mesh's, or a part's) moved by `model`.
+Aabb transformBounds(Vec3 localMin, Vec3 localMax, const Mat4& model);
+inline Aabb transformBounds(const Mesh& mesh, const Mat4& model) {
+    return transformBounds(mesh.boundsMin, mesh.boundsMax, model);
+}
 
 class Frustum {
 public:
@@ -44,10 +47,17 @@ private:
 // Whether a camera draws objects of this layer.
 bool cameraSeesLayer(const Camera& camera, int layer);
 
+// A run of a mesh's index list to draw.
+struct IndexRange {
+    uint32_t first = 0, count = 0;
+};
+
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     std::vector<Mat4> models;
+    // The seen parts of a parted mesh (one model then), neighbours merged; empty: the whole mesh.
+    std::vector<IndexRange> ranges;
     float nearest = 1e30f;  // metres from the eye to the closest instance's centre
     Aabb bounds;            // around every instance: which local lights reach the batch
 };
@@ -78,10 +88,12 @@ std::vector<SceneItem> gatherRenderers(const Scene& scene);
 // The items one camera sees, batched. Items that would cover less than
 // kMinPixels of a view `pixelHeight` pixels tall are left out (0: keep all).
 // `viewDistance` ends the view short of the camera's far clip (where fog hides
-// everything); 0 keeps the far clip.
+// everything); 0 keeps the far clip. `cullX` is the stretch of the view across
+// (-1 left edge to 1 right edge) whose items are kept: a view drawn a slice at a
+// time sends only what each slice shows.
 inline constexpr float kMinPixels = 1.5f;
 ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, float aspect, float pixelHeight = 0,
-                  float viewDistance = 0);
+                  float viewDistance = 0, glm::vec2 cullX = glm::vec2(-1, 1));
 // The distance from `point` to the nearest point of `box`, metres (0 inside).
 float distanceTo(const Aabb& box, Vec3 point);
 

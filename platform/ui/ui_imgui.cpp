@@ -273,8 +273,8 @@ bool UiLayer::handleEvent(const SDL_Event& e, Engine& engine) {
 }
 
 void UiLayer::offerTexts(const Scene& scene) {
-    for (const Component* c : scene.components()) {
-        if (!dynamic_cast<const UiElement*>(c)) continue;  // one cast for the many components that are not UI
+    // Switched-off labels too: their letters are in the atlas before they show.
+    for (const UiElement* c : scene.findAllIncludingInactive<UiElement>()) {
         if (const auto* t = dynamic_cast<const Text*>(c)) font_.want(t->text);
         if (const auto* b = dynamic_cast<const Button*>(c)) font_.want(b->caption);
         if (const auto* l = dynamic_cast<const ListBox*>(c))

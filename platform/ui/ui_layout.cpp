@@ -100,9 +100,8 @@ private:
 // the rest of the scene (the city is thousands of objects without any UI).
 std::unordered_set<const GameObject*> objectsWithUi(const Scene& scene) {
     std::unordered_set<const GameObject*> out;
-    for (const Component* c : scene.components()) {
-        const auto* e = dynamic_cast<const UiElement*>(c);
-        if (!e || !e->isActiveAndEnabled() || e->gameObject().destroyed()) continue;
+    for (const UiElement* e : scene.findAll<UiElement>()) {
+        if (e->gameObject().destroyed()) continue;
         for (const GameObject* go = &e->gameObject(); go && out.insert(go).second;) go = go->parent();
     }
     return out;

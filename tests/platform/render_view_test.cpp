@@ -101,6 +101,56 @@ TEST(RenderView, ItemsSmallerThanAPixelOrTwoAreLeftOut) {
     EXPECT_EQ(plan.culled, 1u);
 }
 
+// A parted mesh is culled and cut by distance part by part; the seen parts
+// that follow each other in the index list draw as one range.
+TEST(RenderView, PartedMeshesDrawOnlyTheirSeenPartsInMergedRanges) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Assets& assets = world.engine.assets();
+    Material& grey = assets.add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    const Mesh& box = unitBox(assets);
+    Mesh& strip = assets.add<Mesh>("strip");
+    // Parts 0..4 at z = -40 (behind), 20, 60, 200, 400 metres; part 5 off to the side at z = 60.
+    const Vec3 places[] = {{0, 0, -40}, {0, 0, 20}, {0, 0, 60}, {0, 0, 200}, {0, 0, 400}, {400, 0, 60}};
+    for (Vec3 at : places) {
+        std::vector<Vertex> moved = box.vertices;
+        for (Vertex& v : moved) v.position += at;
+        strip.appendPart(moved, box.indices);
+    }
+    strip.computeBounds();
+    const uint32_t n = uint32_t(box.indices.size());
+    ASSERT_EQ(strip.parts.size(), 6u);
+    EXPECT_EQ(strip.parts[4].firstIndex, 4 * n);
+    EXPECT_EQ(strip.vertices.size(), 6 * box.vertices.size());
+
+    GameObject& go = scene.createObject("strip");
+    MeshRenderer& r = go.addComponent<MeshRenderer>();
+    r.mesh = &strip;
+    r.material = &grey;
+    Camera& cam = addCamera(scene, "eye");
+    struct Case {
+        float drawDistance;
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;  // first part, part count
+    };
+    for (const Case& c : {Case{0, {{1, 4}}}, Case{100, {{1, 2}}}, Case{10, {}}}) {
+        r.drawDistance = c.drawDistance;
+        const ViewPlan plan = planView(gatherRenderers(scene), cam, 16.0f / 9.0f);
+        if (c.ranges.empty()) {
+            EXPECT_TRUE(plan.opaque.empty()) << c.drawDistance;
+            EXPECT_EQ(plan.culled, 1u);
+            continue;
+        }
+        ASSERT_EQ(plan.opaque.size(), 1u) << c.drawDistance;
+        const DrawBatch& b = plan.opaque[0];
+        ASSERT_EQ(b.ranges.size(), c.ranges.size()) << c.drawDistance;
+        for (size_t i = 0; i < c.ranges.size(); ++i) {
+            EXPECT_EQ(b.ranges[i].first, c.ranges[i].first * n) << c.drawDistance;
+            EXPECT_EQ(b.ranges[i].count, c.ranges[i].second * n) << c.drawDistance;
+        }
+        EXPECT_NEAR(b.nearest, 20, 1) << "the nearest seen part, not the mesh's centre";
+    }
+}
+
 TEST(RenderView, LayersDecideWhichCamerasDrawAnObject) {
     EngineWithScene world;
     Scene& scene = world.scene();

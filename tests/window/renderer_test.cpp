@@ -156,6 +156,12 @@ TEST_F(RendererFixture, RenderToTextureCamerasGiveTheUiAPicture) {
     };
     engine.quality().anisotropicFiltering = true;
     picture();
+    if (renderer.software()) {
+        EXPECT_EQ(minFilter(), GL_LINEAR) << "the governor's pictures on a software rasteriser have no mipmaps";
+    }
+    // A fixed scale: the settings' filtering then holds on a software rasteriser too.
+    engine.quality().resolutionScale = 1;
+    picture();
     EXPECT_EQ(minFilter(), GL_LINEAR_MIPMAP_LINEAR) << "filtered pictures are mipmapped";
     engine.quality().anisotropicFiltering = false;
     picture();
