@@ -532,14 +532,15 @@ void BulletWorld::sync(float dt) {
     // Triggers riding on bodies follow them every step. A static collider's
     // fields hardly ever change once built, and a city has thousands: they are
     // re-checked a slice per step.
-    std::vector<Standalone*> due(riders_.begin(), riders_.end());
+    // (A refresh may drop a rider from riders_, so they are listed first.)
+    due_.assign(riders_.begin(), riders_.end());
     const size_t slice = std::min(kStaticSlice, standalones_.size());
     for (size_t k = 0; k < slice; ++k) {
-        staticCursor_ = (staticCursor_ + 1) % standalones_.size();
-        const Standalone& s = *standalones_[staticCursor_];
-        if (!s.proxy.body && fieldsChanged(s)) due.push_back(standalones_[staticCursor_].get());
+        if (++staticCursor_ >= standalones_.size()) staticCursor_ = 0;
+        Standalone& s = *standalones_[staticCursor_];
+        if (!s.proxy.body && fieldsChanged(s)) due_.push_back(&s);
     }
-    for (Standalone* s : due) refreshStandalone(*s);
+    for (Standalone* s : due_) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
 }
 

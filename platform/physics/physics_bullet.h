@@ -219,6 +219,7 @@ private:
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
     size_t staticCursor_ = 0;
+    std::vector<Standalone*> due_;  // this step's standalones to refresh (kept to save allocations)
     RefList<GameObject> movedStatics_;  // objects of static colliders moved since the last sync
     std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
 
