@@ -75,18 +75,12 @@ BulletWorld::BulletWorld(Scene& scene)
     : scene_(scene),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      // Moving proxies are fattened by half their size towards where they go, so
+      // a car at town speed refits its box every few steps instead of every step.
+      broadphase_(std::make_unique<SplitBroadphase>(kGroupStatic | kGroupGround, 0.5f)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
-    // Fatten moving proxies by half their size towards where they go, so a car at
-    // town speed refits its broadphase leaf every few steps instead of every step.
-    auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
-    broadphase.setVelocityPrediction(0.5f);
-    // Red-light boxes come and go all day; each newcomer settling among the fixed
-    // boxes would otherwise re-sort 1 % of the city's tree every step for 100
-    // steps. Ray casts do not walk the tree, so its shape matters little.
-    broadphase.m_fupdates = 0;
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Static objects sleep and are refreshed by hand when they move (followStandalone).
     world_->setForceUpdateAllAabbs(false);

@@ -27,6 +27,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_geometry.h"
 #include "platform/physics/physics_ray_grid.h"
+#include "platform/physics/split_broadphase.h"
 
 namespace cb {
 
