@@ -52,6 +52,10 @@ SplitBroadphase::SplitBroadphase(int fixedGroups, btScalar prediction)
         // steps. Ray casts do not walk the trees, so their shape matters little.
         tree->m_fupdates = 0;
     }
+    // A city's boxes arrive by the thousand when a scene is built: each would walk
+    // the whole tree for pairs as it came. Deferred, the tree meets its few moving
+    // twins once a step instead, which costs about what one refit did.
+    fixed_.m_deferedcollide = true;
 }
 
 SplitBroadphase::~SplitBroadphase() = default;
