@@ -528,12 +528,8 @@ void BulletWorld::sync(float dt) {
     // re-checked a slice per step.
     // (A refresh may drop a rider from riders_, so they are listed first.)
     due_.assign(riders_.begin(), riders_.end());
-    const size_t slice = std::min(kStaticSlice, standalones_.size());
-    for (size_t k = 0; k < slice; ++k) {
-        if (++staticCursor_ >= standalones_.size()) staticCursor_ = 0;
-        Standalone& s = *standalones_[staticCursor_];
-        if (!s.proxy.body && fieldsChanged(s)) due_.push_back(&s);
-    }
+    for (Standalone* s : staticSlice())
+        if (!s->proxy.body && fieldsChanged(*s)) due_.push_back(s);
     for (Standalone* s : due_) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
 }
@@ -548,6 +544,20 @@ void BulletWorld::transformChanged(GameObject& object) {
                   [&](const auto& a, const auto& b) { return byId(a) < byId(b); });
         movedStatics_.erase(std::unique(movedStatics_.begin(), movedStatics_.end()), movedStatics_.end());
     }
+}
+
+// The next standalones in turn. Each of them and its collider is a cache miss,
+// every step: they are fetched side by side rather than one after another.
+std::span<BulletWorld::Standalone* const> BulletWorld::staticSlice() {
+    slice_.clear();
+    const size_t count = std::min(kStaticSlice, standalones_.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (++staticCursor_ >= standalones_.size()) staticCursor_ = 0;
+        slice_.push_back(standalones_[staticCursor_].get());
+        __builtin_prefetch(slice_.back());
+    }
+    for (const Standalone* s : slice_) __builtin_prefetch(&static_cast<const BoxCollider*>(s->proxy.collider)->size);
+    return slice_;
 }
 
 bool BulletWorld::fieldsChanged(const Standalone& s) {
