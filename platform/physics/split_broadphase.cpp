@@ -116,6 +116,10 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     moving_.calculateOverlappingPairs(dispatcher);
+    // Bullet re-sorts one leaf of the resting boxes per step, from the root down,
+    // for as many steps as there are boxes: in a city that is a walk through ten
+    // thousand boxes every step for minutes, for a tree only the twins look into.
+    fixed_.m_fixedleft = 0;
     fixed_.calculateOverlappingPairs(dispatcher);
 }
 
