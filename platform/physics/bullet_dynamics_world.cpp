@@ -16,7 +16,8 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
         btDiscreteDynamicsWorld::removeCollisionObject(object);
         return;
     }
-    getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, getDispatcher());
+    // Destroying the proxy removes its pairs, freeing their algorithms on the way:
+    // cleaning them first would walk every pair of the world once more.
     getBroadphase()->destroyProxy(proxy, getDispatcher());
     object->setBroadphaseHandle(nullptr);
 }

@@ -75,18 +75,12 @@ BulletWorld::BulletWorld(Scene& scene)
     : scene_(scene),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      // Moving proxies are fattened by half their size towards where they go, so
+      // a car at town speed refits its box every few steps instead of every step.
+      broadphase_(std::make_unique<SplitBroadphase>(kGroupStatic | kGroupGround, 0.5f)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
-    // Fatten moving proxies by half their size towards where they go, so a car at
-    // town speed refits its broadphase leaf every few steps instead of every step.
-    auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
-    broadphase.setVelocityPrediction(0.5f);
-    // Red-light boxes come and go all day; each newcomer settling among the fixed
-    // boxes would otherwise re-sort 1 % of the city's tree every step for 100
-    // steps. Ray casts do not walk the tree, so its shape matters little.
-    broadphase.m_fupdates = 0;
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Static objects sleep and are refreshed by hand when they move (followStandalone).
     world_->setForceUpdateAllAabbs(false);
@@ -532,14 +526,11 @@ void BulletWorld::sync(float dt) {
     // Triggers riding on bodies follow them every step. A static collider's
     // fields hardly ever change once built, and a city has thousands: they are
     // re-checked a slice per step.
-    std::vector<Standalone*> due(riders_.begin(), riders_.end());
-    const size_t slice = std::min(kStaticSlice, standalones_.size());
-    for (size_t k = 0; k < slice; ++k) {
-        staticCursor_ = (staticCursor_ + 1) % standalones_.size();
-        const Standalone& s = *standalones_[staticCursor_];
-        if (!s.proxy.body && fieldsChanged(s)) due.push_back(standalones_[staticCursor_].get());
-    }
-    for (Standalone* s : due) refreshStandalone(*s);
+    // (A refresh may drop a rider from riders_, so they are listed first.)
+    due_.assign(riders_.begin(), riders_.end());
+    for (Standalone* s : staticSlice())
+        if (!s->proxy.body && fieldsChanged(*s)) due_.push_back(s);
+    for (Standalone* s : due_) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
 }
 
@@ -553,6 +544,20 @@ void BulletWorld::transformChanged(GameObject& object) {
                   [&](const auto& a, const auto& b) { return byId(a) < byId(b); });
         movedStatics_.erase(std::unique(movedStatics_.begin(), movedStatics_.end()), movedStatics_.end());
     }
+}
+
+// The next standalones in turn. Each of them and its collider is a cache miss,
+// every step: they are fetched side by side rather than one after another.
+std::span<BulletWorld::Standalone* const> BulletWorld::staticSlice() {
+    slice_.clear();
+    const size_t count = std::min(kStaticSlice, standalones_.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (++staticCursor_ >= standalones_.size()) staticCursor_ = 0;
+        slice_.push_back(standalones_[staticCursor_].get());
+        __builtin_prefetch(slice_.back());
+    }
+    for (const Standalone* s : slice_) __builtin_prefetch(&static_cast<const BoxCollider*>(s->proxy.collider)->size);
+    return slice_;
 }
 
 bool BulletWorld::fieldsChanged(const Standalone& s) {

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_geometry.h"
 #include "platform/physics/physics_ray_grid.h"
+#include "platform/physics/split_broadphase.h"
 
 namespace cb {
 
@@ -142,6 +144,7 @@ private:
     void followStandalone(Standalone& s);
     void refreshStandalone(Standalone& s);
     void followMovedStatics();
+    std::span<Standalone* const> staticSlice();
     static bool fieldsChanged(const Standalone& s);
     void followBody(Body& b);
     void refuseBadMove(Body& b);
@@ -219,6 +222,8 @@ private:
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
     size_t staticCursor_ = 0;
+    std::vector<Standalone*> slice_;  // this step's static standalones to re-check
+    std::vector<Standalone*> due_;    // this step's standalones to refresh (both kept to save allocations)
     RefList<GameObject> movedStatics_;  // objects of static colliders moved since the last sync
     std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
 

@@ -1,0 +1,134 @@
+#include "platform/physics/split_broadphase.h"
+
+namespace cb {
+
+namespace {
+
+// The pair cache tells pairs apart by their proxies' ids alone: the fixed tree
+// numbers its proxies from here, so the two trees never hand out the same id.
+constexpr int kFixedIdsFrom = 1 << 30;
+
+// Queries of the fixed tree pass on its own proxies only: a twin would report
+// its moving object a second time.
+struct OwnAabbs final : btBroadphaseAabbCallback {
+    OwnAabbs(btBroadphaseAabbCallback& inner, int fixedGroups) : inner(inner), fixedGroups(fixedGroups) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        return (proxy->m_collisionFilterGroup & fixedGroups) == 0 || inner.process(proxy);
+    }
+    btBroadphaseAabbCallback& inner;
+    int fixedGroups;
+};
+
+struct OwnRays final : btBroadphaseRayCallback {
+    OwnRays(btBroadphaseRayCallback& inner, int fixedGroups) : inner(inner), fixedGroups(fixedGroups) {
+        m_rayDirectionInverse = inner.m_rayDirectionInverse;
+        m_signs[0] = inner.m_signs[0];
+        m_signs[1] = inner.m_signs[1];
+        m_signs[2] = inner.m_signs[2];
+        m_lambda_max = inner.m_lambda_max;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if ((proxy->m_collisionFilterGroup & fixedGroups) == 0) return true;
+        const bool more = inner.process(proxy);
+        m_lambda_max = inner.m_lambda_max;  // a nearer hit shortens the walk
+        return more;
+    }
+    btBroadphaseRayCallback& inner;
+    int fixedGroups;
+};
+
+}  // namespace
+
+SplitBroadphase::SplitBroadphase(int fixedGroups, btScalar prediction)
+    : fixedGroups_(fixedGroups),
+      pairs_(std::make_unique<btHashedOverlappingPairCache>()),
+      moving_(pairs_.get()),
+      fixed_(pairs_.get()) {
+    fixed_.m_gid = kFixedIdsFrom;
+    for (btDbvtBroadphase* tree : {&moving_, &fixed_}) {
+        tree->setVelocityPrediction(prediction);
+        // Red-light boxes come and go all day; each newcomer settling among the
+        // resting boxes would otherwise re-sort 1 % of that tree every step for 100
+        // steps. Ray casts do not walk the trees, so their shape matters little.
+        tree->m_fupdates = 0;
+    }
+    // A city's boxes arrive by the thousand when a scene is built: each would walk
+    // the whole tree for pairs as it came. Deferred, the tree meets its few moving
+    // twins once a step instead, which costs about what one refit did.
+    fixed_.m_deferedcollide = true;
+}
+
+SplitBroadphase::~SplitBroadphase() = default;
+
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                btDispatcher* dispatcher) {
+    if (collisionFilterGroup & fixedGroups_)
+        return fixed_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask,
+                                  dispatcher);
+    btBroadphaseProxy* proxy = moving_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                                   collisionFilterMask, dispatcher);
+    if (collisionFilterMask & fixedGroups_)
+        twins_[proxy] = fixed_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                           collisionFilterMask, dispatcher);
+    return proxy;
+}
+
+void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (isFixed(*proxy)) {
+        fixed_.destroyProxy(proxy, dispatcher);
+        return;
+    }
+    if (auto twin = twins_.find(proxy); twin != twins_.end()) {
+        fixed_.destroyProxy(twin->second, dispatcher);
+        twins_.erase(twin);
+    }
+    moving_.destroyProxy(proxy, dispatcher);
+}
+
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+    if (isFixed(*proxy)) {
+        fixed_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    moving_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    if (auto twin = twins_.find(proxy); twin != twins_.end()) fixed_.setAabb(twin->second, aabbMin, aabbMax, dispatcher);
+}
+
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    moving_.rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    OwnRays own(rayCallback, fixedGroups_);
+    fixed_.rayTest(rayFrom, rayTo, own, aabbMin, aabbMax);
+}
+
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    moving_.aabbTest(aabbMin, aabbMax, callback);
+    OwnAabbs own(callback, fixedGroups_);
+    fixed_.aabbTest(aabbMin, aabbMax, own);
+}
+
+void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    moving_.calculateOverlappingPairs(dispatcher);
+    // Bullet re-sorts one leaf of the resting boxes per step, from the root down,
+    // for as many steps as there are boxes: in a city that is a walk through ten
+    // thousand boxes every step for minutes, for a tree only the twins look into.
+    fixed_.m_fixedleft = 0;
+    fixed_.calculateOverlappingPairs(dispatcher);
+}
+
+void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    btVector3 fixedMin, fixedMax;
+    moving_.getBroadphaseAabb(aabbMin, aabbMax);
+    fixed_.getBroadphaseAabb(fixedMin, fixedMax);
+    aabbMin.setMin(fixedMin);
+    aabbMax.setMax(fixedMax);
+}
+
+}  // namespace cb
