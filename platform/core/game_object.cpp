@@ -90,8 +90,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
 void GameObject::markWorldDirty() {
     // A world matrix is built from its parent's, which cleans the parent first: no
     // clean object has a dirty ancestor, so below a dirty object all is dirty.
+    // A clean matrix is one somebody read, so a stale one needs no new revision.
     if (worldDirty_) return;
     worldDirty_ = true;
+    ++worldRevision_;
     // Once per clean-to-dirty change: the world reads the pose back, which cleans it.
     if (transformWatches_ > 0) scene_->physics().transformChanged(*this);
     for (GameObject* c : children_) c->markWorldDirty();

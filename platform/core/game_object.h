@@ -84,6 +84,10 @@ public:
     // compares it to tell a teleport from its own write-back.
     uint32_t transformVersion() const { return transformVersion_; }
     void setWorldPoseFromPhysics(Vec3 position, Quat rotation);
+    // Bumped whenever the world matrix goes stale, by any write (physics too) to
+    // this object or an ancestor: a cache of world-space data that read the matrix
+    // is current while this still matches.
+    uint32_t worldRevision() const { return worldRevision_; }
     // The physics world watches the objects of static colliders: a watched object
     // tells it when its world pose changes, by its own move or an ancestor's.
     void addTransformWatch() { ++transformWatches_; }
@@ -160,6 +164,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
+    uint32_t worldRevision_ = 0;
     uint32_t transformVersion_ = 0;
     int transformWatches_ = 0;
 };

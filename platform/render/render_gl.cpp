@@ -83,7 +83,7 @@ struct GlRenderer::Pool {
 // What every camera of one frame shares.
 struct GlRenderer::Frame {
     Scene& scene;
-    std::vector<SceneItem> items;
+    const std::vector<SceneItem>& items;
     std::vector<ContactShadow> shadows;
     std::vector<Pool> pools;
     float seconds = 0;
@@ -500,7 +500,7 @@ void GlRenderer::render(Scene& scene, const QualitySettings& quality, int width,
     main_ = {};
     measureFrame(quality);
     if (width <= 0 || height <= 0) return;
-    const Frame frame{scene,        gatherRenderers(scene), gatherContactShadows(scene), gatherPools(scene),
+    const Frame frame{scene,        sceneItems_.gather(scene), gatherContactShadows(scene), gatherPools(scene),
                       seconds,      rainFalling(scene)};
     const std::vector<Camera*> cameras = camerasInDrawOrder(scene);
     const Camera* main = mainCamera(scene);

@@ -77,6 +77,7 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<Target>> targets_;
     gl::ScreenTargets screen_;
     MainView main_;
+    SceneItemCache sceneItems_;
     size_t drawCalls_ = 0;
     uint64_t frame_ = 0;
     ResolutionGovernor governor_;

@@ -88,18 +88,38 @@ BlendMode blendModeOf(const Material& material) {
     return material.color.a < 0.999f ? BlendMode::blended : BlendMode::opaque;
 }
 
-std::vector<SceneItem> gatherRenderers(const Scene& scene) {
-    std::vector<SceneItem> items;
+std::vector<SceneItem> gatherRenderers(const Scene& scene) { return SceneItemCache().gather(scene); }
+
+const std::vector<SceneItem>& SceneItemCache::gather(const Scene& scene) {
+    size_t n = 0;
     for (MeshRenderer* r : scene.findAll<MeshRenderer>()) {
         const Mesh* mesh = r->mesh.get();
         const Material* material = r->material.get();
         if (!mesh || !material || mesh->indices.empty()) continue;
         const GameObject& go = r->gameObject();
-        SceneItem item{mesh, material, go.worldMatrix(), {}, go.layer(), r->drawDistance};
-        item.bounds = transformBounds(*mesh, item.model);
-        items.push_back(item);
+        const Source source{r->id(), r->mesh.id(), r->material.id(), mesh->revision, go.worldRevision()};
+        if (n == items_.size()) {
+            items_.emplace_back();
+            sources_.emplace_back();
+        }
+        // Renderers come in creation order, so a still scene finds each at its place of the last frame.
+        SceneItem& item = items_[n];
+        Source& was = sources_[n];
+        if (was.renderer != source.renderer || was.mesh != source.mesh || was.material != source.material ||
+            was.meshRevision != source.meshRevision || was.worldRevision != source.worldRevision) {
+            item.mesh = mesh;
+            item.material = material;
+            item.model = go.worldMatrix();
+            item.bounds = transformBounds(*mesh, item.model);
+            was = source;
+        }
+        item.layer = go.layer();
+        item.drawDistance = r->drawDistance;
+        ++n;
     }
-    return items;
+    items_.resize(n);
+    sources_.resize(n);
+    return items_;
 }
 
 namespace {

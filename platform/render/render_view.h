@@ -85,6 +85,24 @@ struct SceneItem {
 // Gathered once a frame and shared by every camera.
 std::vector<SceneItem> gatherRenderers(const Scene& scene);
 
+// The same gathering kept from frame to frame: an item is rebuilt only when its
+// object's world matrix went stale or its renderer, mesh or material changed, so
+// a city that stands still costs a few comparisons per renderer.
+class SceneItemCache {
+public:
+    const std::vector<SceneItem>& gather(const Scene& scene);
+
+private:
+    // What items_[i] was built from.
+    struct Source {
+        ObjectId renderer, mesh, material;
+        uint64_t meshRevision = 0;
+        uint32_t worldRevision = 0;
+    };
+    std::vector<Source> sources_;
+    std::vector<SceneItem> items_;
+};
+
 // The items one camera sees, batched. Items that would cover less than
 // kMinPixels of a view `pixelHeight` pixels tall are left out (0: keep all).
 // `viewDistance` ends the view short of the camera's far clip (where fog hides

@@ -2,6 +2,9 @@
 // batching by mesh and material, and the contact shadows under vehicles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/render/meshes.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_view.h"
@@ -84,6 +87,45 @@ TEST(RenderView, FrustumAndFarClipCull) {
     cam.farClip = 250;
     plan = planView(items, cam, 16.0f / 9.0f);
     EXPECT_EQ(drawnCount(plan), 1u);
+}
+
+// The kept items must always match a fresh gathering, whatever changed between frames.
+TEST(RenderView, KeptItemsFollowEveryKindOfChange) {
+    EngineWithScene world;
+    Scene& scene = world.scene();
+    Material& grey = world.engine.assets().add<Material>("grey", Color{0.5f, 0.5f, 0.5f, 1});
+    Material& red = world.engine.assets().add<Material>("red", Color{1, 0, 0, 1});
+    GameObject& parent = scene.createObject("bus");
+    MeshRenderer& child = addBox(scene, {0, 0, 10}, grey);
+    child.gameObject().setParent(&parent, true);
+    MeshRenderer& lone = addBox(scene, {5, 0, 10}, grey);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"the parent moves", [&] { parent.setPosition({3, 0, 0}); }},
+        {"the physics world moves it", [&] { lone.gameObject().setWorldPoseFromPhysics({7, 1, 2}, Quat(1, 0, 0, 0)); }},
+        {"its matrix was read before it moved", [&] {
+             (void)child.gameObject().worldMatrix();
+             parent.setEulerAngles({0, 45, 0});
+             (void)child.gameObject().worldMatrix();
+         }},
+        {"the material changes", [&] { lone.material = &red; }},
+        {"a renderer switches off", [&] { child.setEnabled(false); }},
+        {"it switches back on", [&] { child.setEnabled(true); }},
+        {"a renderer joins", [&] { addBox(scene, {0, 2, 4}, red, Vec3(2)); }},
+    };
+    SceneItemCache cache;
+    for (const auto& [what, change] : changes) {
+        change();
+        const std::vector<SceneItem>& kept = cache.gather(scene);
+        const std::vector<SceneItem> fresh = gatherRenderers(scene);
+        ASSERT_EQ(kept.size(), fresh.size()) << what;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(kept[i].material, fresh[i].material) << what;
+            EXPECT_EQ(kept[i].model, fresh[i].model) << what;
+            EXPECT_EQ(kept[i].bounds.min, fresh[i].bounds.min) << what;
+            EXPECT_EQ(kept[i].bounds.max, fresh[i].bounds.max) << what;
+        }
+    }
 }
 
 TEST(RenderView, ItemsSmallerThanAPixelOrTwoAreLeftOut) {
