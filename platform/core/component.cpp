@@ -25,8 +25,6 @@ void Component::setEnabled(bool enabled) {
     owner_->scene().onComponentEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const { return live_ && !dead_; }
-
 CallResult Component::call(std::string_view operation, std::span<const Value> args) {
     const OperationTable::Entry* entry = operations().find(operation);
     if (!entry) return CallResult::unknownOperation;

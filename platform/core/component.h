@@ -47,7 +47,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Inline: scene queries ask it of every component of a type, every frame.
+    bool isActiveAndEnabled() const { return live_ && !dead_; }
 
     // Runs the named operation now. Unknown names and unfitting arguments do nothing.
     CallResult call(std::string_view operation, std::span<const Value> args = {});

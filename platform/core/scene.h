@@ -103,6 +103,7 @@ private:
     // Every component of type T (dead and inactive ones included), in creation
     // order. Built on the first query for T and kept up to date from then on, so
     // that finding by type walks the matches, not every component of a city.
+    // Members passed a dynamic_cast to join, so readers cast them statically.
     template <class T>
     const std::vector<Component*>& componentsOfType() const;
     struct TypeIndex {
@@ -148,7 +149,7 @@ template <class T>
 std::vector<T*> Scene::findAll() const {
     std::vector<T*> out;
     for (Component* c : componentsOfType<T>())
-        if (c->isActiveAndEnabled()) out.push_back(dynamic_cast<T*>(c));
+        if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
     return out;
 }
 
@@ -156,14 +157,14 @@ template <class T>
 std::vector<T*> Scene::findAllIncludingInactive() const {
     std::vector<T*> out;
     for (Component* c : componentsOfType<T>())
-        if (!c->dead_) out.push_back(dynamic_cast<T*>(c));
+        if (!c->dead_) out.push_back(static_cast<T*>(c));
     return out;
 }
 
 template <class T>
 T* Scene::findFirst() const {
     for (Component* c : componentsOfType<T>())
-        if (c->isActiveAndEnabled()) return dynamic_cast<T*>(c);
+        if (c->isActiveAndEnabled()) return static_cast<T*>(c);
     return nullptr;
 }
 
