@@ -497,10 +497,8 @@ int checkSceneColliders(Scene& scene, const CityLayout& city, std::vector<std::s
         // its sensor can see from there, whichever way it faces, holds it for good.
         if (solid.bottom > kTrafficSensorHeight || solid.top < kTrafficSensorHeight) continue;
         for (const SpawnerPoint& spawner : spawners) {
-            const Vec3 d = spawner.position - f.centre;
-            const float dx = std::max(std::abs(glm::dot(d, ux)) - f.halfX, 0.0f);
-            const float dz = std::max(std::abs(glm::dot(d, uz)) - f.halfZ, 0.0f);
-            if (std::hypot(dx, dz) < sensorReach && trappingLoops.insert(spawner.loop).second)
+            if (groundDistance(spawner.position, f.centre) > sensorReach + f.halfX + f.halfZ) continue;
+            if (distanceTo(f, spawner.position) < sensorReach && trappingLoops.insert(spawner.loop).second)
                 failures.push_back("traffic loop " + std::to_string(spawner.loop + 1) + " places cars at " +
                                    where(spawner.position) + ", where their sensors can see \"" +
                                    solid.object->name() + "\" at " + where(f.centre));

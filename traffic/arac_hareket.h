@@ -46,7 +46,9 @@ public:
     Ref<RotaOlusturucu> rotaScp;
     Ref<TrafikAyar> trafikAyarScp;
     int32_t hedefNumarasi = 0;
-    float aracHizi = 12;        // m/s
+    static constexpr float kDefaultSpeed = 12;  // m/s
+
+    float aracHizi = kDefaultSpeed;
     float ulasmaMesafesi = 1;   // metres: a waypoint this near counts as reached
     float donusHizi = 3;        // per second: share of the remaining turn taken per second
     Ref<GameObject> PlayerKonum;

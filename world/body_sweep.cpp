@@ -1,5 +1,8 @@
 #include "world/body_sweep.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bus/bus_models.h"
 
 namespace cb {
@@ -31,6 +34,13 @@ bool overlaps(const GroundRect& a, const GroundRect& b) {
         for (Vec3 axis : {-groundLeft(r->heading), groundDirection(r->heading)})
             if (separatedOnAxis(a, b, axis)) return false;
     return true;
+}
+
+float distanceTo(const GroundRect& r, Vec3 p) {
+    const Vec3 d = p - r.centre;
+    const float across = std::abs(glm::dot(d, groundLeft(r.heading))) - r.halfX;
+    const float along = std::abs(glm::dot(d, groundDirection(r.heading))) - r.halfZ;
+    return std::hypot(std::max(across, 0.0f), std::max(along, 0.0f));
 }
 
 }  // namespace cb

@@ -25,6 +25,8 @@ struct GroundRect {
 };
 
 bool overlaps(const GroundRect& a, const GroundRect& b);
+// Metres from `p` to the nearest point of `r` on the ground (0 inside it).
+float distanceTo(const GroundRect& r, Vec3 p);
 
 // Ground rectangles, each with a value, in square cells: a rectangle is filed
 // under every cell its circle reaches, so a query finds every one it overlaps.

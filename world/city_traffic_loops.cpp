@@ -7,6 +7,7 @@
 
 #include "traffic/arac_hareket.h"
 #include "world/backward_lane_offsets.h"
+#include "world/body_sweep.h"
 #include "world/traffic_builder.h"
 #include "world/trip_templates.h"
 
@@ -32,7 +33,6 @@ constexpr float kBuildingLookReach = 60;    // metres between centres beyond whi
 constexpr float kLeadInSampleStep = 2.5f;  // metres between the samples of a station road's lane
 constexpr float kFrontMargin = 10;          // metres beyond a car's reach back to the pool
 constexpr float kBusTopSpeed = 20;          // m/s: faster than any bus on these roads
-constexpr float kCarSpeed = 12;             // m/s: a traffic car's (AracHareket::aracHizi)
 constexpr float kSideLoopReach = 500;       // metres around a place a loop on another route's road may reach
 constexpr float kWindowMargin = 5;         // metres inside the spawn window a place is counted in
 constexpr float kStationTurnRound = 40;     // metres behind a waiting bus a loop on its station road alone turns round
@@ -539,9 +539,7 @@ private:
         for (const Building& b : city_.buildings) {
             const Vec3 d = p - b.centre;
             if (std::abs(d.x) > kBuildingLookReach || std::abs(d.z) > kBuildingLookReach) continue;
-            const float across = std::abs(glm::dot(d, groundLeft(b.heading))) - b.size.x / 2;
-            const float along = std::abs(glm::dot(d, groundDirection(b.heading))) - b.size.z / 2;
-            if (std::hypot(std::max(across, 0.0f), std::max(along, 0.0f)) < reach) return true;
+            if (distanceTo({b.centre, b.size.x / 2, b.size.z / 2, b.heading}, p) < reach) return true;
         }
         return false;
     }
@@ -561,7 +559,7 @@ private:
     // spawn window's outer edge and drives at most kBusTopSpeed meanwhile; the car
     // drives on at its own speed, on a way with no junction to hold it.
     bool joinsNearBus(Vec3 p, Vec3 front, float lane, int group) const {
-        const float drive = kBusTopSpeed * lane / kCarSpeed + kFrontMargin;
+        const float drive = kBusTopSpeed * lane / AracHareket::kDefaultSpeed + kFrontMargin;
         const float reach = AracHareket::kReturnDistance + kFrontMargin;
         for (size_t r = 0; r < driven_.size(); ++r) {
             if (!switchesOn(r, group)) continue;
