@@ -210,6 +210,7 @@ uint64_t cityInputsKey(std::span<const RouteInput> routes, std::span<const std::
     for (const RouteInput& route : routes) {
         w.number(route.start);
         w.list(route.stops, [&](const RouteStopInput& s) { w.fields(s.x, s.z, s.yaw, s.finish); });
+        w.list(route.sideStreets, [&](const SideStreetInput& s) { w.fields(s.place); });
     }
     w.word(routeGroups.size());
     for (const std::vector<int>& groups : routeGroups) w.numbers(groups);

@@ -1,6 +1,7 @@
 #include "world/city_routes.h"
 
 #include "trip/route_data.h"
+#include "world/city_side_streets.h"
 
 namespace cb {
 
@@ -10,6 +11,7 @@ std::vector<RouteInput> cityRouteInputs() {
         RouteInput in{{route.startPosition.x, route.startPosition.z, route.startHeading}, {}};
         for (const RouteStop& stop : route.stops)
             in.stops.push_back({stop.x, stop.z, stop.yaw, stop.kind == StopKind::finish});
+        in.sideStreets = sideStreetsOf(route.name);
         out.push_back(std::move(in));
     }
     return out;

@@ -58,6 +58,7 @@ public:
         }
         placeSpawners();
         placeSideLoops();
+        placeStreetLoops();
     }
 
 private:
@@ -174,8 +175,9 @@ private:
             for (const LightGroupLayout& g : city_.lightGroups)
                 for (const RedLightBox& box : g.boxes)
                     if (groundDistance(p, box.center) < kTurnRoundRedBoxClearance + kClearanceMargin) return false;
+            // Loops on side streets share their road with no other loop.
             for (const auto& [t, other] : turnRounds_)
-                if ((!placingSide_ || together(group, other)) && groundDistance(p, t) < kTurnRoundSpacing) return false;
+                if (!placingStreets_ && (!placingSide_ || together(group, other)) && groundDistance(p, t) < kTurnRoundSpacing) return false;
         }
         const Vec3 across = backward - forward;
         const float width = std::max(glm::length(across), 1e-3f);
@@ -288,8 +290,8 @@ private:
         loop.waypoints.assign(lanes.forward.begin() + long(a), lanes.forward.begin() + long(b) + 1);
         for (size_t i = b + 1; i-- > a;) loop.waypoints.push_back(lanes.backward[i]);
         loop.group = group;
-        if (placingSide_) {
-            loop.spawners = sideSpawners(loop, b - a + 1);
+        if (placingSide_ || placingStreets_) {
+            loop.spawners = placingStreets_ ? streetSpawners(loop) : sideSpawners(loop, b - a + 1);
             if (loop.spawners.empty()) return;
         }
         forwardCounts_.push_back(b - a + 1);
@@ -518,6 +520,38 @@ private:
         return out;
     }
 
+    // Side streets join no road a bus drives: their loops are always on, turn round
+    // at the streets' ends (pulled in off stops, starts, junctions and red-light
+    // boxes like any loop's), and get spawners only where they bring cars into
+    // sight of a place that has none yet.
+    void placeStreetLoops() {
+        placingStreets_ = true;
+        gatherLanes(-1);
+        for (const SideStreet& street : roads().sideStreets())
+            if (street.edge >= 0) addLoop({street.edge}, -1);
+        placingStreets_ = false;
+    }
+
+    // No queue and no car following a bus reaches a bus lane from a side street:
+    // its spawners keep only the rules of every placed car, wherever a driver
+    // waiting at some place sees their cars (a street is laid for a place whose
+    // counted spawners still bring too few).
+    std::vector<int> streetSpawners(const TrafficLoop& loop) {
+        std::vector<int> out;
+        const auto& w = loop.waypoints;
+        float sinceSpawner = kSpawnerSpacing;
+        for (size_t i = 1; i < w.size(); ++i) {
+            sinceSpawner += groundDistance(w[i], w[i - 1]);
+            if (sinceSpawner < kSpawnerSpacing || buildingInSensorReach(w[i]) || nearJunction(w[i])) continue;
+            const std::vector<Place> all = places();
+            if (std::none_of(all.begin(), all.end(), [&](const Place& place) { return covers(w[i], loop.group, place); })) continue;
+            serve(w[i], loop.group);
+            out.push_back(int(i));
+            sinceSpawner = 0;
+        }
+        return out;
+    }
+
     // Does the ground segment a-b cross a bus lane (of the routes that switch on
     // the loop being placed)?
     bool crossesBusLane(Vec3 a, Vec3 b) const {
@@ -667,6 +701,7 @@ private:
     std::vector<LanePath> paths_;        // every route's lane
     std::vector<DrivenLane> driven_;     // every route's lane, for the spawners' look ahead
     bool placingSide_ = false;           // placing loops off the bus lanes, for places without traffic
+    bool placingStreets_ = false;        // placing loops on the side streets
     std::vector<Place> open_;            // places no spawner brings cars into sight of, yet
     const float sensorReach_ = trafficSensorReach();
 };

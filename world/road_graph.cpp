@@ -29,6 +29,13 @@ constexpr int kEntryOffsets[] = {-12, -9, -6, -3, 0, 4, 8};  // metres along the
 constexpr float kStationRoad = 320;
 constexpr float kStationRoadGap = 10;  // metres between its edge and any other road's
 constexpr float kNudgeTurning = 12;    // degrees of turning in all below which a leg counts as straight
+// Side streets: axis offsets from a place's lane, nearest first (left, then right
+// of the bus road, a station road's gap from its edge and too near it for a
+// building in between), how far along they may reach and must pass the place.
+constexpr float kSideStreetOffsets[] = {19, -16, 23, -20, 27, -24};
+constexpr float kSideStreetReach = 320;  // metres either way along the place's heading
+constexpr float kSideStreetPass = 60;    // metres: the street reaches at least this near the place, along
+constexpr float kMinSideStreet = 150;    // metres
 constexpr float kFirstPassReach = 8;   // metres: a lane pass this close to a query point is the one meant
 constexpr float kStraightSpeed = 13;   // m/s
 constexpr float kBaySpeed = 4;         // m/s
@@ -310,6 +317,58 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
         routes_[r].leadIn = clearBehind(routes[r].start, kStationRoad) ? kStationRoad : kLeadIn;
         addLeadIn(routes[r].start, routes_[r].leadIn);
     }
+    // Last, so that every street keeps clear of all the routes' roads.
+    for (size_t r = 0; r < routes.size(); ++r)
+        for (const SideStreetInput& side : routes[r].sideStreets) {
+            const bool start = side.place <= 0 || size_t(side.place) > routes_[r].stops.size();
+            addSideStreet(int(r), start ? routes[r].start : routes_[r].stops[size_t(side.place - 1)].lane);
+        }
+}
+
+// The longest straight street along the place's heading that lies a station
+// road's gap clear of every other road, passes the place and stays near enough
+// beside it that no building fits in between; none where no such street is
+// long enough.
+void RoadGraph::addSideStreet(int route, GroundPose place) {
+    sideStreets_.push_back({route, -1});
+    const Vec3 along = groundDirection(place.heading), left = groundLeft(place.heading);
+    float bestFrom = 0, bestTo = 0, bestOffset = 0;
+    for (float offset : kSideStreetOffsets) {
+        const Vec3 axis = toVec(place) + left * offset;
+        auto clearAt = [&](float t) { return clearAlong(axis, along, t, t, kStationRoadGap); };
+        for (float t = -kSideStreetReach; t <= kSideStreetReach;) {
+            if (!clearAt(t)) {
+                t += kSampleStep;
+                continue;
+            }
+            const float from = t;
+            while (t <= kSideStreetReach && clearAt(t)) t += kSampleStep;
+            const float to = t - kSampleStep;
+            const bool passes = from < kSideStreetPass && to > -kSideStreetPass;
+            if (passes && to - from > bestTo - bestFrom) bestFrom = from, bestTo = to, bestOffset = offset;
+        }
+    }
+    if (bestTo - bestFrom < kMinSideStreet) return;
+    const Vec3 start = toVec(place) + left * (bestOffset - kAxisOffset) + along * bestFrom;
+    const GroundPose from{start.x, start.z, place.heading};
+    const float length = bestTo - bestFrom;
+    nodes_.push_back(from);
+    nodes_.push_back(advancePose(from, length));
+    RoadEdge e{int(nodes_.size() - 2), int(nodes_.size() - 1), false, {}, length};
+    const int n = int(std::ceil(length / kSampleStep));
+    for (int k = 0; k <= n; ++k) e.samples.push_back({advancePose(from, length * float(k) / float(n)), 0});
+    edges_.push_back(std::move(e));
+    addSegments(edges_.back());
+    sideStreets_.back().edge = int(edges_.size() - 1);
+}
+
+// Is the carriageway whose axis runs from `axis` along `direction`, from `first`
+// to `last` metres, `gap` clear of every road and paved area laid so far?
+bool RoadGraph::clearAlong(Vec3 axis, Vec3 direction, float first, float last, float gap) const {
+    const float reach = halfWidthOf(0) + gap;
+    for (float along = first; along <= last; along += kSampleStep)
+        if (clearance(axis + direction * along, reach + kGridCell) < reach) return false;
+    return true;
 }
 
 void RoadGraph::addSegments(const RoadEdge& edge) {
@@ -342,13 +401,8 @@ void RoadGraph::addLeadIn(GroundPose start, float length) {
 // Is the ground behind the start, beyond its station's pad, clear of every road
 // and paved area laid so far?
 bool RoadGraph::clearBehind(GroundPose start, float length) const {
-    const Vec3 axis = groundLeft(start.heading) * kAxisOffset;
-    const float reach = halfWidthOf(0) + kStationRoadGap;
-    for (float back = kPadHalfSize + reach; back <= length; back += kSampleStep) {
-        const Vec3 p = toVec(advancePose(start, -back)) + axis;
-        if (clearance(p, reach + kGridCell) < reach) return false;
-    }
-    return true;
+    const Vec3 axis = toVec(start) + groundLeft(start.heading) * kAxisOffset;
+    return clearAlong(axis, -groundDirection(start.heading), kPadHalfSize + halfWidthOf(0) + kStationRoadGap, length, kStationRoadGap);
 }
 
 void RoadGraph::indexSegment(int id) {

@@ -38,9 +38,22 @@ struct RouteStopInput {
     bool finish = false;
 };
 
+// A straight service road beside one of a route's places, joined to no other
+// road: traffic a driver waiting there sees, on lanes no bus drives.
+struct SideStreetInput {
+    int place = 0;  // 0: the route's start; n: its n-th stop
+};
+
 struct RouteInput {
     GroundPose start;
     std::vector<RouteStopInput> stops;  // driving order, finish last
+    std::vector<SideStreetInput> sideStreets;
+};
+
+// A side street of a route as laid: its edge, or -1 where other roads left no room.
+struct SideStreet {
+    int route = 0;
+    int edge = -1;
 };
 
 // A point of a lane path for a driver to follow.
@@ -87,6 +100,8 @@ public:
     const std::vector<StopPlacement>& routeStops(int route) const { return routes_[size_t(route)].stops; }
     // Metres of straight road behind the route's start.
     float leadIn(int route) const { return routes_[size_t(route)].leadIn; }
+    // Every route's side streets, in route order: edges no route drives.
+    const std::vector<SideStreet>& sideStreets() const { return sideStreets_; }
 
     // The whole lane path of a route, start to finish.
     LanePath routePath(int route) const;
@@ -129,6 +144,8 @@ private:
     void addSegments(const RoadEdge& edge);
     void addLeadIn(GroundPose start, float length);
     bool clearBehind(GroundPose start, float length) const;
+    void addSideStreet(int route, GroundPose place);
+    bool clearAlong(Vec3 axis, Vec3 direction, float first, float last, float gap) const;
     void indexSegment(int id);
 
     std::vector<Anchor> anchors_;
@@ -140,6 +157,7 @@ private:
     std::vector<RoadSegment> segments_;
     std::vector<PavedArea> paved_;
     std::vector<RoadSegment> leadIns_;
+    std::vector<SideStreet> sideStreets_;
     std::map<std::pair<int, int>, std::vector<int>> grid_;  // cell -> segment ids
 };
 

@@ -41,20 +41,11 @@ bool inSight(const CityLayout& city, Vec3 bus, Vec3 car) {
     });
 }
 
-// Places where no spawner can stand in sight yet: the route's own loop starts
-// nearby (its cars would join the bus lane behind a bus there), the route folds
-// back within a car's reach of its station road's far end, or the loops of
-// several route groups share the road and each spawner would be fed another
-// loop's cars. Every other place must see traffic.
+// Places where no spawner can stand in sight yet: 105's second stop lies where
+// its road bends away from the side street beside it, and the buildings in the
+// bend hide that street's cars. Every other place must see traffic.
 const std::map<std::string_view, std::set<std::string>> kStillShort{
-    {"h105", {"start", "stop 1", "stop 2"}},
-    {"h135", {"stop 1", "stop 13", "stop 14", "stop 15"}},
-    {"h145", {"stop 1", "stop 2", "stop 10", "stop 11", "stop 12"}},
-    {"h153", {"stop 2", "stop 3", "stop 4", "stop 6", "stop 11", "stop 12"}},
-    {"h252", {"stop 5", "stop 6", "stop 7", "stop 8", "stop 12", "stop 17"}},
-    {"h254", {"start", "stop 2", "stop 15"}},
-    {"h452", {"stop 1", "stop 5", "stop 6", "stop 7", "stop 8", "stop 14"}},
-    {"h464", {"stop 4", "stop 5", "stop 6", "stop 7", "stop 8"}},
+    {"h105", {"stop 2"}},
 };
 
 struct Place {

@@ -1,0 +1,22 @@
+#include "world/city_side_streets.h"
+
+#include <map>
+
+namespace cb {
+
+std::vector<SideStreetInput> sideStreetsOf(std::string_view route) {
+    static const std::map<std::string_view, std::vector<SideStreetInput>> streets{
+        {"h105", {{0}, {1}, {2}}},
+        {"h135", {{1}, {13}, {14}, {15}}},
+        {"h145", {{1}, {2}, {10}, {11}, {12}}},
+        {"h153", {{2}, {3}, {4}, {6}, {11}, {12}}},
+        {"h252", {{5}, {6}, {7}, {8}, {12}, {17}}},
+        {"h254", {{0}, {2}, {15}}},
+        {"h452", {{1}, {5}, {6}, {7}, {8}, {14}}},
+        {"h464", {{4}, {5}, {6}, {7}, {8}}},
+    };
+    const auto it = streets.find(route);
+    return it != streets.end() ? it->second : std::vector<SideStreetInput>{};
+}
+
+}  // namespace cb
