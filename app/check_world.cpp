@@ -174,6 +174,11 @@ void checkBlocking(const CityLayout& city, const LaneGrid& lanes, WorldCheckRepo
 }
 
 void checkTraffic(const CityLayout& city, WorldCheckReport& report) {
+    const auto& routes = routeCatalogue();
+    for (const SideStreet& street : city.roads.sideStreets())
+        if (street.edge < 0 && size_t(street.route) < routes.size())
+            report.failures.push_back("the side street by " + (street.place > 0 ? "stop " + std::to_string(street.place) : std::string("the start")) +
+                                      " of " + std::string(routes[size_t(street.route)].name) + " finds no room beside the road");
     for (size_t l = 0; l < city.trafficLoops.size(); ++l) {
         const TrafficLoop& loop = city.trafficLoops[l];
         ++report.trafficLoops;

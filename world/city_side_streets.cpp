@@ -6,14 +6,14 @@ namespace cb {
 
 std::vector<SideStreetInput> sideStreetsOf(std::string_view route) {
     static const std::map<std::string_view, std::vector<SideStreetInput>> streets{
-        {"h105", {{0}, {1}, {2}}},
-        {"h135", {{1}, {13}, {14}, {15}}},
-        {"h145", {{1}, {2}, {10}, {11}, {12}}},
-        {"h153", {{2}, {3}, {4}, {6}, {11}, {12}}},
-        {"h252", {{5}, {6}, {7}, {8}, {12}, {17}}},
+        {"h105", {{1}, {2}}},
+        {"h135", {{1}}},
+        {"h145", {{1}, {10}, {11}}},
+        {"h153", {{3}, {4}, {6}, {11}, {12}}},
+        {"h252", {{7}, {8}, {12}, {17}}},
         {"h254", {{0}, {2}, {15}}},
-        {"h452", {{1}, {5}, {6}, {7}, {8}, {14}}},
-        {"h464", {{4}, {5}, {6}, {7}, {8}}},
+        {"h452", {{1}, {8}, {14}}},
+        {"h464", {{4}, {5}, {7}, {8}}},
     };
     const auto it = streets.find(route);
     return it != streets.end() ? it->second : std::vector<SideStreetInput>{};

@@ -8,6 +8,7 @@
 #include "traffic/arac_hareket.h"
 #include "world/backward_lane_offsets.h"
 #include "world/body_sweep.h"
+#include "world/spawner_sites.h"
 #include "world/traffic_builder.h"
 #include "world/trip_templates.h"
 
@@ -28,8 +29,6 @@ constexpr float kQueueReach = 300;          // metres: the whole car pool queued
 // Metres: a traffic car's reach back to the pool and a spawner's reach, with a margin.
 constexpr float kChaseReach = AracHareket::kReturnDistance + kTrafficMaximumUzaklik + 40;
 constexpr float kOnLaneReach = 3;           // metres: a waypoint this close to a point puts it on that loop's lane
-constexpr float kSpawnerJunctionClearance = 60;  // metres from a spawner to a junction centre
-constexpr float kBuildingLookReach = 60;    // metres between centres beyond which no building reaches a point
 constexpr float kLeadInSampleStep = 2.5f;  // metres between the samples of a station road's lane
 constexpr float kFrontMargin = 10;          // metres beyond a car's reach back to the pool
 constexpr float kBusTopSpeed = 20;          // m/s: faster than any bus on these roads
@@ -360,7 +359,7 @@ private:
         // lane, from the side (they may follow a bus there), unless a facade is
         // in their sensors' reach there.
         for (TrafficLoop& loop : city_.trafficLoops)
-            if (loop.spawners.empty() && !buildingInSensorReach(loop.waypoints.front())) loop.spawners.push_back(0);
+            if (loop.spawners.empty() && !buildingInSensorReach(city_, loop.waypoints.front())) loop.spawners.push_back(0);
     }
 
     // The waypoints of loop `l`'s backward lane where both rules above hold, with
@@ -374,7 +373,7 @@ private:
         float walked = 0;
         for (size_t i = forwardCounts_[l] + 1; i < w.size(); ++i) {
             walked += groundDistance(w[i], w[i - 1]);
-            if (nearJunction(w[i]) || buildingInSensorReach(w[i])) continue;
+            if (nearJunction(city_, w[i]) || buildingInSensorReach(city_, w[i])) continue;
             // A loop on a station road alone joins no bus lane: neither a queue nor a
             // car following the bus reaches one.
             const auto chased = [&] {
@@ -423,17 +422,7 @@ private:
     bool covers(Vec3 p, int group, const Place& place) const {
         const float d = groundDistance(p, place.position);
         return switchesOn(place.route, group) && d > kTrafficMinimumUzaklik + kWindowMargin &&
-               d < kTrafficMaximumUzaklik - kWindowMargin && !buildingBetween(p, place.position);
-    }
-
-    // Does a building's footprint stand on the ground segment a-b? (Buildings are
-    // taller than a car and a bus, so a footprint in between hides one from the other.)
-    bool buildingBetween(Vec3 a, Vec3 b) const {
-        const float reach = groundDistance(a, b) / 2 + kBuildingLookReach;
-        const Vec3 mid = (a + b) * 0.5f;
-        return std::any_of(city_.buildings.begin(), city_.buildings.end(), [&](const Building& building) {
-            return groundDistance(building.centre, mid) <= reach && crossesFootprint(a, b, building);
-        });
+               d < kTrafficMaximumUzaklik - kWindowMargin && !buildingBetween(city_, p, place.position);
     }
 
     // Where a route's start has no spawner in sight, a loop on a road near it that
@@ -511,7 +500,7 @@ private:
             sinceClear = crossesBusLane(w[i - 1], w[i]) ? 0 : sinceClear + step;
             sinceSpawner += step;
             if (sinceClear < kQueueReach || sinceSpawner < kSpawnerSpacing || fedFromNear(loop.group, w[i], city_.trafficLoops.size()) ||
-                buildingInSensorReach(w[i]) || nearJunction(w[i]))
+                buildingInSensorReach(city_, w[i]) || nearJunction(city_, w[i]))
                 continue;
             if (!serve(w[i], loop.group)) continue;
             out.push_back(int(i));
@@ -520,10 +509,9 @@ private:
         return out;
     }
 
-    // Side streets join no road a bus drives: their loops are always on, turn round
-    // at the streets' ends (pulled in off stops, starts, junctions and red-light
-    // boxes like any loop's), and get spawners only where they bring cars into
-    // sight of a place that has none yet.
+    // Side streets join no road a bus drives: their loops are always on and turn
+    // round at the streets' ends, pulled in off stops, starts, junctions and
+    // red-light boxes like any loop's.
     void placeStreetLoops() {
         placingStreets_ = true;
         gatherLanes(-1);
@@ -534,18 +522,18 @@ private:
 
     // No queue and no car following a bus reaches a bus lane from a side street:
     // its spawners keep only the rules of every placed car, wherever a driver
-    // waiting at some place sees their cars (a street is laid for a place whose
-    // counted spawners still bring too few).
-    std::vector<int> streetSpawners(const TrafficLoop& loop) {
+    // waiting at some place sees their cars. (A street is laid where the spawners
+    // counted in sight still bring too few cars: each of them serves many places.)
+    std::vector<int> streetSpawners(const TrafficLoop& loop) const {
         std::vector<int> out;
         const auto& w = loop.waypoints;
+        const std::vector<Place> all = places();
         float sinceSpawner = kSpawnerSpacing;
         for (size_t i = 1; i < w.size(); ++i) {
             sinceSpawner += groundDistance(w[i], w[i - 1]);
-            if (sinceSpawner < kSpawnerSpacing || buildingInSensorReach(w[i]) || nearJunction(w[i])) continue;
-            const std::vector<Place> all = places();
-            if (std::none_of(all.begin(), all.end(), [&](const Place& place) { return covers(w[i], loop.group, place); })) continue;
-            serve(w[i], loop.group);
+            if (sinceSpawner < kSpawnerSpacing || buildingInSensorReach(city_, w[i]) || nearJunction(city_, w[i]) ||
+                std::none_of(all.begin(), all.end(), [&](const Place& place) { return covers(w[i], loop.group, place); }))
+                continue;
             out.push_back(int(i));
             sinceSpawner = 0;
         }
@@ -563,27 +551,6 @@ private:
             const float t = std::clamp(glm::dot(ap, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
             return groundDistance(a + ab * t, l.position) < kLaneCrossReach;
         });
-    }
-
-    // A placed car keeps its old heading and, if it went into the pool held, its
-    // hold: facing a building within its sensor's reach it would stand there for
-    // good, across the road. Spawners stand where no facade is that near.
-    bool buildingInSensorReach(Vec3 p) const {
-        const float reach = sensorReach_ + kClearanceMargin;
-        for (const Building& b : city_.buildings) {
-            const Vec3 d = p - b.centre;
-            if (std::abs(d.x) > kBuildingLookReach || std::abs(d.z) > kBuildingLookReach) continue;
-            if (distanceTo({b.centre, b.size.x / 2, b.size.z / 2, b.heading}, p) < reach) return true;
-        }
-        return false;
-    }
-
-    // A spawner places a car every period while the bus is in its window: by a
-    // junction that is a stream across the bus's way just as it gets there.
-    bool nearJunction(Vec3 p) const {
-        for (const Junction& j : city_.junctions)
-            if (groundDistance(p, j.centre) < kSpawnerJunctionClearance) return true;
-        return false;
     }
 
     // A spawner nearer its loop's start than the rule above asks may still be
@@ -618,7 +585,7 @@ private:
     // No junction or red-light box on the backward lane from waypoint `i` to the loop's start.
     bool clearWayToFront(const std::vector<Vec3>& w, size_t i) const {
         for (; i < w.size(); ++i) {
-            if (nearJunction(w[i])) return false;
+            if (nearJunction(city_, w[i])) return false;
             for (const LightGroupLayout& g : city_.lightGroups)
                 for (const RedLightBox& box : g.boxes)
                     if (groundDistance(w[i], box.center) < kTurnRoundRedBoxClearance) return false;
@@ -703,7 +670,6 @@ private:
     bool placingSide_ = false;           // placing loops off the bus lanes, for places without traffic
     bool placingStreets_ = false;        // placing loops on the side streets
     std::vector<Place> open_;            // places no spawner brings cars into sight of, yet
-    const float sensorReach_ = trafficSensorReach();
 };
 
 }  // namespace

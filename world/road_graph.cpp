@@ -321,7 +321,7 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
     for (size_t r = 0; r < routes.size(); ++r)
         for (const SideStreetInput& side : routes[r].sideStreets) {
             const bool start = side.place <= 0 || size_t(side.place) > routes_[r].stops.size();
-            addSideStreet(int(r), start ? routes[r].start : routes_[r].stops[size_t(side.place - 1)].lane);
+            addSideStreet(int(r), start ? 0 : side.place, start ? routes[r].start : routes_[r].stops[size_t(side.place - 1)].lane);
         }
 }
 
@@ -329,8 +329,8 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
 // road's gap clear of every other road, passes the place and stays near enough
 // beside it that no building fits in between; none where no such street is
 // long enough.
-void RoadGraph::addSideStreet(int route, GroundPose place) {
-    sideStreets_.push_back({route, -1});
+void RoadGraph::addSideStreet(int route, int placeIndex, GroundPose place) {
+    sideStreets_.push_back({route, placeIndex, -1});
     const Vec3 along = groundDirection(place.heading), left = groundLeft(place.heading);
     float bestFrom = 0, bestTo = 0, bestOffset = 0;
     for (float offset : kSideStreetOffsets) {

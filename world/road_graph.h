@@ -53,6 +53,7 @@ struct RouteInput {
 // A side street of a route as laid: its edge, or -1 where other roads left no room.
 struct SideStreet {
     int route = 0;
+    int place = 0;  // as in SideStreetInput
     int edge = -1;
 };
 
@@ -144,7 +145,7 @@ private:
     void addSegments(const RoadEdge& edge);
     void addLeadIn(GroundPose start, float length);
     bool clearBehind(GroundPose start, float length) const;
-    void addSideStreet(int route, GroundPose place);
+    void addSideStreet(int route, int placeIndex, GroundPose place);
     bool clearAlong(Vec3 axis, Vec3 direction, float first, float last, float gap) const;
     void indexSegment(int id);
 

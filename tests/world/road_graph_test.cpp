@@ -177,3 +177,54 @@ TEST(RoadGraphFixture, LanePathTakesTheFirstPassOfAPlaceTheRouteVisitsTwice) {
 
 }  // namespace
 }  // namespace cb
+
+namespace cb {
+namespace {
+
+// A straight route north along x = `x`, its stops every 200 m, a side street
+// asked for by its first stop.
+RouteInput northRoute(float x, bool street) {
+    RouteInput in{{x, 0, 0}, {{x + kMarkerToLane, 200, -90}, {x + kMarkerToLane, 400, -90}, {x, 600, 0, true}}};
+    if (street) in.sideStreets.push_back({1});
+    return in;
+}
+
+TEST(SideStreets, RunBesideThePlaceWhereTheGroundIsOpenAndNowhereElse) {
+    struct Case {
+        const char* ground;
+        std::vector<RouteInput> routes;  // the first asks for the street
+        bool laid;
+    };
+    const Case cases[] = {
+        {"open ground", {northRoute(0, true)}, true},
+        {"roads close on both sides", {northRoute(0, true), northRoute(-20, false), northRoute(18, false)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        RoadGraph graph;
+        graph.build(c.routes);
+        ASSERT_EQ(graph.sideStreets().size(), 1u);
+        const SideStreet street = graph.sideStreets().front();
+        EXPECT_EQ(street.route, 0);
+        EXPECT_EQ(street.edge >= 0, c.laid);
+        if (street.edge < 0) continue;
+        const auto& samples = graph.edges()[size_t(street.edge)].samples;
+        bool passes = false;
+        for (const LaneSample& s : samples) {
+            const Vec3 p = toVec(s.pose);
+            // Beside the bus road with a gap for kerbs and pavements, too narrow for a building.
+            EXPECT_GT(std::abs(p.x), 14.0f);
+            EXPECT_LT(std::abs(p.x), 30.0f);
+            EXPECT_TRUE(graph.onRoad(p, kLaneWidth / 2));
+            passes = passes || std::abs(p.z - 200) < 60;
+        }
+        EXPECT_TRUE(passes) << "the street passes the stop it serves";
+        const LanePath bus = graph.routePath(0);
+        EXPECT_TRUE(std::none_of(bus.begin(), bus.end(), [&](const LanePoint& l) {
+            return std::abs(l.position.x) > 1;
+        })) << "the bus's lane stays on its own road";
+    }
+}
+
+}  // namespace
+}  // namespace cb
