@@ -6,7 +6,7 @@ namespace cb {
 
 std::vector<SideStreetInput> sideStreetsOf(std::string_view route) {
     static const std::map<std::string_view, std::vector<SideStreetInput>> streets{
-        {"h105", {{1}, {2}}},
+        {"h105", {{1}}},
         {"h135", {{1}}},
         {"h145", {{1}, {10}, {11}}},
         {"h153", {{3}, {4}, {6}, {11}, {12}}},

@@ -521,22 +521,29 @@ private:
     }
 
     // No queue and no car following a bus reaches a bus lane from a side street:
-    // its spawners keep only the rules of every placed car, wherever a driver
-    // waiting at some place sees their cars. (A street is laid where the spawners
-    // counted in sight still bring too few cars: each of them serves many places.)
+    // its spawners keep only the rules of every placed car. They stand first
+    // where a driver waiting at some place sees their cars (a street is laid
+    // where the spawners counted in sight of a place still bring too few), then
+    // every so often round the rest of the loop.
     std::vector<int> streetSpawners(const TrafficLoop& loop) const {
-        std::vector<int> out;
         const auto& w = loop.waypoints;
         const std::vector<Place> all = places();
-        float sinceSpawner = kSpawnerSpacing;
+        std::vector<std::pair<size_t, float>> sites, chosen;  // waypoint, metres round the loop
+        float walked = 0;
         for (size_t i = 1; i < w.size(); ++i) {
-            sinceSpawner += groundDistance(w[i], w[i - 1]);
-            if (sinceSpawner < kSpawnerSpacing || buildingInSensorReach(city_, w[i]) || nearJunction(city_, w[i]) ||
-                std::none_of(all.begin(), all.end(), [&](const Place& place) { return covers(w[i], loop.group, place); }))
-                continue;
-            out.push_back(int(i));
-            sinceSpawner = 0;
+            walked += groundDistance(w[i], w[i - 1]);
+            if (!buildingInSensorReach(city_, w[i]) && !nearJunction(city_, w[i])) sites.push_back({i, walked});
         }
+        auto spaced = [&](float at) {
+            return std::none_of(chosen.begin(), chosen.end(), [&](const auto& c) { return std::abs(c.second - at) < kSpawnerSpacing; });
+        };
+        auto seen = [&](size_t i) { return std::any_of(all.begin(), all.end(), [&](const Place& place) { return covers(w[i], loop.group, place); }); };
+        for (const bool inSight : {true, false})
+            for (const auto& [i, at] : sites)
+                if (spaced(at) && (!inSight || seen(i))) chosen.push_back({i, at});
+        std::sort(chosen.begin(), chosen.end());
+        std::vector<int> out;
+        for (const auto& [i, at] : chosen) out.push_back(int(i));
         return out;
     }
 

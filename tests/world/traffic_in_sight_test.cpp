@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <string_view>
 
 #include "bus/simple_car_controller.h"
 #include "platform/core/engine.h"
@@ -40,13 +38,6 @@ bool inSight(const CityLayout& city, Vec3 bus, Vec3 car) {
         return groundDistance(b.centre, bus) < kSightReach + 60 && crossesFootprint(bus, car, b);
     });
 }
-
-// Places where no spawner can stand in sight yet: 105's second stop lies where
-// its road bends away from the side street beside it, and the buildings in the
-// bend hide that street's cars. Every other place must see traffic.
-const std::map<std::string_view, std::set<std::string>> kStillShort{
-    {"h105", {"stop 2"}},
-};
 
 struct Place {
     std::string name;
@@ -91,16 +82,12 @@ TEST_P(TrafficInSight, AtTheStartAndEveryStop) {
     engine.runFrames(1);
     GameObject* bus = SimpleCarController::player.get();
     ASSERT_NE(bus, nullptr);
-    const auto known = kStillShort.find(route.name);
-    std::ostringstream few, grown;
+    std::ostringstream few;
     for (const Place& place : placesOf(route)) {
         const size_t seen = carsSeen(engine, *bus, place.pose);
-        const bool listed = known != kStillShort.end() && known->second.count(place.name) != 0;
-        if (seen < kCarsWanted && !listed) few << " " << place.name << " (" << place.pose.x << ", " << place.pose.z << "): " << seen;
-        if (seen >= kCarsWanted && listed) grown << " " << place.name;
+        if (seen < kCarsWanted) few << " " << place.name << " (" << place.pose.x << ", " << place.pose.z << "): " << seen;
     }
     EXPECT_EQ(few.str(), "") << "cars in sight within " << kWatchSeconds << " s";
-    EXPECT_EQ(grown.str(), "") << "these places see traffic now: take them off the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, TrafficInSight, testing::Range(0, int(routeCatalogue().size())),
