@@ -326,9 +326,9 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
 }
 
 // The longest straight street along the place's heading that lies a station
-// road's gap clear of every other road, passes the place and stays near enough
-// beside it that no building fits in between; none where no such street is
-// long enough.
+// road's gap clear of every other road and passes the place, near enough to a
+// bus road running alongside that no building fits in between; none where no
+// such street is long enough.
 void RoadGraph::addSideStreet(int route, int placeIndex, GroundPose place) {
     sideStreets_.push_back({route, placeIndex, -1});
     const Vec3 along = groundDirection(place.heading), left = groundLeft(place.heading);

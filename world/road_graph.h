@@ -8,6 +8,9 @@
 // degrees share one lane point, so shared corridors are built once. The carriageway
 // is 7 m wide: the kerb lane plus one lane to its left, wider on curves.
 //
+// Last come the side streets a route's places ask for: straight roads beside
+// them that join no other road.
+//
 // Depends only on the ground-pose maths of road_dubins.h; the city builder feeds it
 // the route data.
 #pragma once
