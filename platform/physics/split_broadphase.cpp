@@ -54,7 +54,8 @@ SplitBroadphase::SplitBroadphase(int fixedGroups, btScalar prediction)
     }
     // A city's boxes arrive by the thousand when a scene is built: each would walk
     // the whole tree for pairs as it came. Deferred, the tree meets its few moving
-    // twins once a step instead, which costs about what one refit did.
+    // twins once at the first step instead; after that, a twin looks for pairs only
+    // when its box outgrows the fattened one in the tree (calculateOverlappingPairs).
     fixed_.m_deferedcollide = true;
 }
 
@@ -68,7 +69,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
                                   dispatcher);
     btBroadphaseProxy* proxy = moving_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                                    collisionFilterMask, dispatcher);
-    if (collisionFilterMask & fixedGroups_)
+    if (hasTwin(*proxy))
         twins_[proxy] = fixed_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                            collisionFilterMask, dispatcher);
     return proxy;
@@ -79,7 +80,8 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
         fixed_.destroyProxy(proxy, dispatcher);
         return;
     }
-    if (auto twin = twins_.find(proxy); twin != twins_.end()) {
+    if (hasTwin(*proxy)) {
+        auto twin = twins_.find(proxy);
         fixed_.destroyProxy(twin->second, dispatcher);
         twins_.erase(twin);
     }
@@ -93,7 +95,7 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
         return;
     }
     moving_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
-    if (auto twin = twins_.find(proxy); twin != twins_.end()) fixed_.setAabb(twin->second, aabbMin, aabbMax, dispatcher);
+    if (hasTwin(*proxy)) fixed_.setAabb(twins_.at(proxy), aabbMin, aabbMax, dispatcher);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -121,6 +123,9 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // thousand boxes every step for minutes, for a tree only the twins look into.
     fixed_.m_fixedleft = 0;
     fixed_.calculateOverlappingPairs(dispatcher);
+    // Deferred, every step would walk the resting boxes along each twin's box,
+    // only to find the pairs it has already.
+    fixed_.m_deferedcollide = false;
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

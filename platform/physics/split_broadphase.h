@@ -42,6 +42,7 @@ public:
 
 private:
     bool isFixed(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterGroup & fixedGroups_) != 0; }
+    bool hasTwin(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterMask & fixedGroups_) != 0; }
 
     int fixedGroups_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;  // declared first: both trees use it to the end
