@@ -89,16 +89,10 @@ BulletWorld::BulletWorld(Scene& scene)
 
 BulletWorld::~BulletWorld() {
     for (auto& b : bodies_) detachBody(*b);
-    for (auto& s : standalones_) world_->removeCollisionObject(s->object.get());
-    clearGround();
-}
-
-void BulletWorld::clearGround() {
-    for (auto& [cell, tile] : groundTiles_) {
-        forgetContactsOf(nullptr, tile.get());
-        world_->removeCollisionObject(tile.get());
-    }
-    groundTiles_.clear();
+    for (Retired& r : retired_)
+        if (r.body) detachBody(*r.body);
+    // Everything else lives in the broadphase only, which lets go of it all at once.
+    broadphase_->dropAll(dispatcher_.get());
 }
 
 // Makes sure the tile under `position` and its eight neighbours exist.
@@ -143,7 +137,7 @@ void BulletWorld::remove(Collider& collider) {
     const btCollisionObject* object = nullptr;
     if (auto s = standaloneIndex_.find(&collider); s != standaloneIndex_.end()) object = s->second->object.get();
     forgetContactsOf(&collider, object);
-    dropStandalone(collider);
+    retireStandalone(collider);
 }
 
 void BulletWorld::add(Rigidbody& rb) {
@@ -174,13 +168,15 @@ void BulletWorld::remove(Rigidbody& rb) {
         if (s->proxy.body == &b) riding.push_back(s->proxy.collider);
     for (Collider* c : riding) {
         forgetContactsOf(c, standaloneIndex_[c]->object.get());
-        dropStandalone(*c);
+        retireStandalone(*c);
         pending_.push_back(c);
     }
     forgetContactsOf(nullptr, b.body.get());
-    detachBody(b);
     bodyIndex_.erase(found);
-    std::erase_if(bodies_, [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
+    retired_.push_back({nullptr, std::move(*it)});
+    bodies_.erase(it);
+    structureChanged_ = true;
 }
 
 void BulletWorld::add(WheelCollider& wheel) {
@@ -247,20 +243,49 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
 }
 
 void BulletWorld::dropStandalone(Collider& c) {
+    if (std::unique_ptr<Standalone> gone = unlistStandalone(c)) destroyStandalone(*gone);
+}
+
+std::unique_ptr<BulletWorld::Standalone> BulletWorld::unlistStandalone(Collider& c) {
     auto it = standaloneIndex_.find(&c);
-    if (it == standaloneIndex_.end()) return;
-    rayGrid_.remove(it->second->raySlot);
-    world_->removeCollisionObject(it->second->object.get());
+    if (it == standaloneIndex_.end()) return nullptr;
     Standalone* s = it->second;
     if (!s->proxy.body) c.gameObject().removeTransformWatch();
+    s->proxy.collider = nullptr;  // the component may go before the Bullet object does
     standaloneIndex_.erase(it);
     std::erase(riders_, s);
     const size_t index = s->index;
+    std::unique_ptr<Standalone> gone = std::move(standalones_[index]);
     if (index + 1 != standalones_.size()) {
-        standalones_[index] = std::move(standalones_.back());  // s goes here
+        standalones_[index] = std::move(standalones_.back());
         standalones_[index]->index = index;
     }
     standalones_.pop_back();
+    return gone;
+}
+
+void BulletWorld::destroyStandalone(Standalone& s) {
+    rayGrid_.remove(s.raySlot);
+    world_->removeCollisionObject(s.object.get());
+}
+
+// Bullet objects of removed colliders and bodies go at the next sync (ray casts
+// sync first), in the order they were removed, so that a scene switched off or
+// destroyed wholesale does not take its thousands of boxes out of the trees one by
+// one; the world's end takes them all at once.
+void BulletWorld::retireStandalone(Collider& c) {
+    if (std::unique_ptr<Standalone> gone = unlistStandalone(c)) {
+        retired_.push_back({std::move(gone), nullptr});
+        structureChanged_ = true;
+    }
+}
+
+void BulletWorld::destroyRetired() {
+    for (Retired& r : retired_) {
+        if (r.standalone) destroyStandalone(*r.standalone);
+        if (r.body) detachBody(*r.body);
+    }
+    retired_.clear();
 }
 
 // Applies the collider's current box and pose; cheap when nothing changed.
@@ -502,6 +527,7 @@ void BulletWorld::placePending() {
 }
 
 void BulletWorld::sync(float dt) {
+    destroyRetired();
     placePending();
     for (auto& b : bodies_) {
         Rigidbody& rb = *b->rb;

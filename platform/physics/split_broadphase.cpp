@@ -136,4 +136,26 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
     aabbMax.setMax(fixedMax);
 }
 
+// Destroying proxy by proxy would take each out of its tree and walk every pair
+// for it: a city's ten thousand boxes would cost a noticeable pause.
+void SplitBroadphase::dropAll(btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) pairs_->cleanOverlappingPair(pairs[i], dispatcher);
+    for (btDbvtBroadphase* tree : {&moving_, &fixed_}) {
+        // Every proxy of a tree is on one of its stage lists; the tree allocated
+        // each with btAlignedAlloc, as its own destroyProxy frees them.
+        for (btDbvtProxy*& list : tree->m_stageRoots) {
+            for (btDbvtProxy* proxy = list; proxy;) {
+                btDbvtProxy* next = proxy->links[1];
+                btAlignedFree(proxy);
+                proxy = next;
+            }
+            list = nullptr;
+        }
+        tree->m_sets[0].clear();
+        tree->m_sets[1].clear();
+    }
+    twins_.clear();
+}
+
 }  // namespace cb
