@@ -122,6 +122,7 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // for as many steps as there are boxes: in a city that is a walk through ten
     // thousand boxes every step for minutes, for a tree only the twins look into.
     fixed_.m_fixedleft = 0;
+    if (fixed_.m_deferedcollide) settleFixedBoxes();
     fixed_.calculateOverlappingPairs(dispatcher);
     // Deferred, every step would walk the resting boxes along each twin's box,
     // only to find the pairs it has already.
@@ -134,6 +135,34 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
     fixed_.getBroadphaseAabb(fixedMin, fixedMax);
     aabbMin.setMin(fixedMin);
     aabbMax.setMax(fixedMax);
+}
+
+// The city's boxes were all created in the fixed tree's moving set, where the
+// first step would look for pairs among all of them (none can meet another) and
+// the step after would move them one by one into the resting set, as Bullet
+// moves any box that has kept still: they go there before the first step instead,
+// in the order Bullet would have taken them.
+void SplitBroadphase::settleFixedBoxes() {
+    btDbvtProxy*& resting = fixed_.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+    for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
+        btDbvtProxy*& list = fixed_.m_stageRoots[stage];
+        for (btDbvtProxy* proxy = list; proxy;) {
+            btDbvtProxy* next = proxy->links[1];
+            if (isFixed(*proxy)) {
+                // Off this stage's list, onto the front of the resting one.
+                (proxy->links[0] ? proxy->links[0]->links[1] : list) = next;
+                if (next) next->links[0] = proxy->links[0];
+                proxy->links[0] = nullptr;
+                proxy->links[1] = resting;
+                if (resting) resting->links[0] = proxy;
+                resting = proxy;
+                fixed_.m_sets[0].remove(proxy->leaf);
+                proxy->leaf = fixed_.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+                proxy->stage = btDbvtBroadphase::STAGECOUNT;
+            }
+            proxy = next;
+        }
+    }
 }
 
 // Destroying proxy by proxy would take each out of its tree and walk every pair

@@ -46,6 +46,7 @@ public:
 
 private:
     bool isFixed(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterGroup & fixedGroups_) != 0; }
+    void settleFixedBoxes();
     bool hasTwin(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterMask & fixedGroups_) != 0; }
 
     int fixedGroups_;
