@@ -414,6 +414,24 @@ TEST(PhysicsCollisions, RestingOnAStaticBoxEntersOnceThenStays) {
     EXPECT_NEAR(crate.gameObject().position().y, 1.5f, 0.02f);
 }
 
+// Boxes placed after the world's first steps are found by bodies as those built
+// with the scene are.
+TEST(PhysicsCollisions, AStaticBoxSwitchedOnLaterHoldsABodyUp) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& kerb = s.createObject("Kerb");
+        kerb.setPosition(Vec3(0, 0.5f, 0));
+        addBox(kerb, Vec3(4, 1, 4));
+        kerb.setActive(false);
+        addCubeBody(s, "Crate", Vec3(0, 3, 0), true).gameObject().addComponent<ContactLog>();
+    });
+    runSteps(w, 3);
+    w.scene().roots()[0]->setActive(true);
+    runSteps(w, 100);
+    ContactLog& crate = *w.scene().roots()[1]->getComponent<ContactLog>();
+    EXPECT_EQ(crate.count("hit:Kerb"), 1);
+    EXPECT_NEAR(crate.gameObject().position().y, 1.5f, 0.02f);
+}
+
 TEST(PhysicsRaycast, NearestHitSeesTriggersAndSkipsTheIgnoreLayer) {
     EngineWithScene w([](Scene& s) {
         auto place = [&](const char* name, float z, bool trigger, int layer) {
