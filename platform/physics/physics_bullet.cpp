@@ -1,6 +1,7 @@
 // The Bullet world: building bodies and colliders from components, following their
 // transforms, stepping, writing the results back, and ray casts. Contacts live in
-// physics_contacts.cpp, the raycast vehicle in physics_vehicle.cpp.
+// physics_contacts.cpp, the raycast vehicle in physics_vehicle.cpp, colliders
+// without a body of their own in physics_standalones.cpp.
 #include "platform/physics/physics_bullet.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace {
 constexpr float kGroundTile = 200;  // metres, side of a ground tile
 constexpr float kBroadphaseMargin = 0.05f;  // metres Bullet grows every broadphase box by
 constexpr float kGroundDepth = 20;  // metres below y = 0
-constexpr size_t kStaticSlice = 16; // static colliders whose fields are re-checked per step
 
 // A kinematic body reads its pose from its object each step; Bullet derives the
 // body's velocity from the move, so a car driven by its transform pushes the bus.
@@ -89,16 +89,10 @@ BulletWorld::BulletWorld(Scene& scene)
 
 BulletWorld::~BulletWorld() {
     for (auto& b : bodies_) detachBody(*b);
-    for (auto& s : standalones_) world_->removeCollisionObject(s->object.get());
-    clearGround();
-}
-
-void BulletWorld::clearGround() {
-    for (auto& [cell, tile] : groundTiles_) {
-        forgetContactsOf(nullptr, tile.get());
-        world_->removeCollisionObject(tile.get());
-    }
-    groundTiles_.clear();
+    for (Retired& r : retired_)
+        if (r.body) detachBody(*r.body);
+    // Everything else lives in the broadphase only, which lets go of it all at once.
+    broadphase_->dropAll(dispatcher_.get());
 }
 
 // Makes sure the tile under `position` and its eight neighbours exist.
@@ -143,7 +137,7 @@ void BulletWorld::remove(Collider& collider) {
     const btCollisionObject* object = nullptr;
     if (auto s = standaloneIndex_.find(&collider); s != standaloneIndex_.end()) object = s->second->object.get();
     forgetContactsOf(&collider, object);
-    dropStandalone(collider);
+    retireStandalone(collider);
 }
 
 void BulletWorld::add(Rigidbody& rb) {
@@ -174,13 +168,15 @@ void BulletWorld::remove(Rigidbody& rb) {
         if (s->proxy.body == &b) riding.push_back(s->proxy.collider);
     for (Collider* c : riding) {
         forgetContactsOf(c, standaloneIndex_[c]->object.get());
-        dropStandalone(*c);
+        retireStandalone(*c);
         pending_.push_back(c);
     }
     forgetContactsOf(nullptr, b.body.get());
-    detachBody(b);
     bodyIndex_.erase(found);
-    std::erase_if(bodies_, [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
+    retired_.push_back({nullptr, std::move(*it)});
+    bodies_.erase(it);
+    structureChanged_ = true;
 }
 
 void BulletWorld::add(WheelCollider& wheel) {
@@ -206,83 +202,6 @@ BulletWorld::Body* BulletWorld::bodyOf(const Rigidbody& rb) const {
 BulletWorld::Body* BulletWorld::registeredBody(const Collider& c) const {
     const Rigidbody* rb = c.attachedRigidbody();
     return rb ? bodyOf(*rb) : nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Standalone colliders
-
-void BulletWorld::makeStandalone(Collider& c, Body* owner) {
-    auto* box = dynamic_cast<BoxCollider*>(&c);
-    if (!box) return;
-    auto s = std::make_unique<Standalone>();
-    s->proxy.kind = Proxy::Kind::Standalone;
-    s->proxy.collider = &c;
-    s->proxy.body = owner;
-    s->trigger = c.isTrigger;
-    s->object = std::make_unique<btCollisionObject>();
-    s->object->setUserPointer(&s->proxy);
-    followStandalone(*s);
-    int flags = 0;
-    int group = kGroupStatic;
-    int mask = kMaskStatic;
-    if (c.isTrigger) {
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        group = kGroupTrigger;
-        mask = kMaskTrigger;
-    }
-    flags |= owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    s->object->setCollisionFlags(flags);
-    // A rider is moved by followStandalone before each step, so Bullet's own
-    // bounding-box pass over its objects would only do that work again.
-    world_->addFixedObject(*s->object, group, mask);
-    rayGrid_.place(*s->object, s->raySlot);
-    if (!owner) c.gameObject().addTransformWatch();
-    // A trigger riding on a body moves every step; everything else sleeps until moved.
-    s->object->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);
-    standaloneIndex_[&c] = s.get();
-    if (owner) riders_.push_back(s.get());
-    s->index = standalones_.size();
-    standalones_.push_back(std::move(s));
-}
-
-void BulletWorld::dropStandalone(Collider& c) {
-    auto it = standaloneIndex_.find(&c);
-    if (it == standaloneIndex_.end()) return;
-    rayGrid_.remove(it->second->raySlot);
-    world_->removeCollisionObject(it->second->object.get());
-    Standalone* s = it->second;
-    if (!s->proxy.body) c.gameObject().removeTransformWatch();
-    standaloneIndex_.erase(it);
-    std::erase(riders_, s);
-    const size_t index = s->index;
-    if (index + 1 != standalones_.size()) {
-        standalones_[index] = std::move(standalones_.back());  // s goes here
-        standalones_[index]->index = index;
-    }
-    standalones_.pop_back();
-}
-
-// Applies the collider's current box and pose; cheap when nothing changed.
-void BulletWorld::followStandalone(Standalone& s) {
-    auto& box = static_cast<BoxCollider&>(*s.proxy.collider);
-    const Mat4& world = box.gameObject().worldMatrix();
-    const bool shapeChanged = !s.shape || box.size != s.size || box.center != s.center;
-    if (!shapeChanged && world == s.world) return;
-    const ColliderFrame frame = colliderFrame(box.gameObject(), box.center, box.size);
-    if (shapeChanged || frame.halfExtents != toVec(s.shape->getHalfExtentsWithMargin())) {
-        s.shape = std::make_unique<btBoxShape>(toBt(frame.halfExtents));
-        s.object->setCollisionShape(s.shape.get());
-    }
-    s.object->setWorldTransform(btTransform(toBt(frame.rotation), toBt(frame.position)));
-    s.proxy.box = OrientedBox{s.object->getWorldTransform(), toBt(frame.halfExtents)};
-    s.world = world;
-    s.size = box.size;
-    s.center = box.center;
-    if (s.object->getBroadphaseHandle()) {
-        world_->updateSingleAabb(s.object.get());
-        rayGrid_.place(*s.object, s.raySlot);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -502,6 +421,7 @@ void BulletWorld::placePending() {
 }
 
 void BulletWorld::sync(float dt) {
+    destroyRetired();
     placePending();
     for (auto& b : bodies_) {
         Rigidbody& rb = *b->rb;
@@ -532,67 +452,6 @@ void BulletWorld::sync(float dt) {
         if (!s->proxy.body && fieldsChanged(*s)) due_.push_back(s);
     for (Standalone* s : due_) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
-}
-
-void BulletWorld::transformChanged(GameObject& object) {
-    movedStatics_.push_back(&object);
-    // While no step runs (a paused game), an object moved and read every frame
-    // would pile up: keep each object once.
-    if (movedStatics_.size() > 2 * standaloneIndex_.size() + 64) {
-        auto byId = [](const Ref<GameObject>& r) { return std::pair(r.id().index, r.id().generation); };
-        std::sort(movedStatics_.begin(), movedStatics_.end(),
-                  [&](const auto& a, const auto& b) { return byId(a) < byId(b); });
-        movedStatics_.erase(std::unique(movedStatics_.begin(), movedStatics_.end()), movedStatics_.end());
-    }
-}
-
-// The next standalones in turn. Each of them and its collider is a cache miss,
-// every step: they are fetched side by side rather than one after another.
-std::span<BulletWorld::Standalone* const> BulletWorld::staticSlice() {
-    slice_.clear();
-    const size_t count = std::min(kStaticSlice, standalones_.size());
-    for (size_t k = 0; k < count; ++k) {
-        if (++staticCursor_ >= standalones_.size()) staticCursor_ = 0;
-        slice_.push_back(standalones_[staticCursor_].get());
-        __builtin_prefetch(slice_.back());
-    }
-    for (const Standalone* s : slice_) __builtin_prefetch(&static_cast<const BoxCollider*>(s->proxy.collider)->size);
-    return slice_;
-}
-
-bool BulletWorld::fieldsChanged(const Standalone& s) {
-    const auto& box = static_cast<const BoxCollider&>(*s.proxy.collider);
-    return box.size != s.size || box.center != s.center || box.isTrigger != s.trigger;
-}
-
-// Static colliders on objects that moved (or whose ancestors did).
-void BulletWorld::followMovedStatics() {
-    RefList<GameObject> moved;
-    moved.swap(movedStatics_);
-    for (const Ref<GameObject>& ref : moved)
-        if (GameObject* object = ref.get())
-            for (BoxCollider* box : object->getComponents<BoxCollider>())
-                if (auto it = standaloneIndex_.find(box); it != standaloneIndex_.end() && !it->second->proxy.body)
-                    refreshStandalone(*it->second);
-}
-
-// Follows the collider's box and pose; one whose trigger flag flipped is rebuilt
-// in the other group (and `s` is gone afterwards).
-void BulletWorld::refreshStandalone(Standalone& s) {
-    if (s.trigger == s.proxy.collider->isTrigger) {
-        followStandalone(s);
-        return;
-    }
-    Collider& c = *s.proxy.collider;
-    Body* owner = s.proxy.body;
-    forgetContactsOf(&c, s.object.get());
-    dropStandalone(c);
-    if (owner) {
-        owner->dirty = true;
-        pending_.push_back(&c);
-    } else {
-        makeStandalone(c, nullptr);
-    }
 }
 
 void BulletWorld::syncHoldingHooks(float dt) {

@@ -141,6 +141,11 @@ private:
     void buildVehicle(Body& b);
     void makeStandalone(Collider& c, Body* owner);
     void dropStandalone(Collider& c);
+    // Takes the collider's standalone out of every list; its Bullet object stays.
+    std::unique_ptr<Standalone> unlistStandalone(Collider& c);
+    void destroyStandalone(Standalone& s);
+    void retireStandalone(Collider& c);
+    void destroyRetired();
     void followStandalone(Standalone& s);
     void refreshStandalone(Standalone& s);
     void followMovedStatics();
@@ -198,14 +203,13 @@ private:
     Scene& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<SplitBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<DynamicsWorld> world_;
     // The ground plane is laid as square tiles under the dynamic bodies as they
     // travel: an infinite plane in the broadphase would make every ray cast and
     // every tree query walk its huge bounding box (three times the cost of a ray).
     void layGroundAround(Vec3 position);
-    void clearGround();
     std::unique_ptr<btBoxShape> groundTileShape_;
     std::map<std::pair<int, int>, std::unique_ptr<btCollisionObject>> groundTiles_;
     Proxy groundProxy_;
@@ -220,6 +224,12 @@ private:
     // Red-light boxes come and go all the time: one leaving swaps the last in.
     std::vector<std::unique_ptr<Standalone>> standalones_;
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
+    // Removed, their Bullet objects not yet destroyed (one of the two is set).
+    struct Retired {
+        std::unique_ptr<Standalone> standalone;
+        std::unique_ptr<Body> body;
+    };
+    std::vector<Retired> retired_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
     size_t staticCursor_ = 0;
     std::vector<Standalone*> slice_;  // this step's static standalones to re-check

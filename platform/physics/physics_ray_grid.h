@@ -6,13 +6,15 @@
 // more than looking in the one to four cells a 5 m ray crosses. Objects are filed
 // by their broadphase bounding box, so the grid finds the same candidates the
 // broadphase would; the caller tests each one exactly. Objects too wide to file
-// cell by cell are kept in a short list every query looks at.
+// cell by cell are kept in a short list every query looks at. The cells are a
+// flat table that wraps around every few kilometres: a city fits inside one
+// wrap, and cells further apart sharing a bucket only cost a box test.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace cb {
@@ -45,18 +47,41 @@ private:
         Cells cells;
         uint32_t stamp = 0;  // the last query that looked at it
     };
+    static constexpr float kPerCell = 1.0f / 16;  // cells per metre (a power of two: the product is exact)
+    static constexpr int kMaxCellsFiled = 64;      // wider objects go on the list every query sees
+    static constexpr float kFar = 1e6f;  // metres from the origin beyond which nothing is filed by cell
+    static constexpr int kWrap = 256;    // cells along each side of the table
+    // floor(metres / cell side); the callers keep |metres| far inside int range.
+    static int cellIndex(float metres) {
+        const float cells = metres * kPerCell;
+        const int truncated = int(cells);
+        return cells < float(truncated) ? truncated - 1 : truncated;
+    }
     static Cells cellsOf(const btVector3& low, const btVector3& high);
-    static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+    static size_t bucket(int x, int z) { return size_t(x & (kWrap - 1)) * kWrap + size_t(z & (kWrap - 1)); }
     void file(uint32_t slot);
     void unfile(uint32_t slot);
-    bool meets(const Record& r, const btVector3& low, const btVector3& high) const;
+    static bool meets(const Record& r, const btVector3& low, const btVector3& high) {
+        return r.low.x() <= high.x() && low.x() <= r.high.x() && r.low.y() <= high.y() && low.y() <= r.high.y() &&
+               r.low.z() <= high.z() && low.z() <= r.high.z();
+    }
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kWrap) * kWrap);
     std::vector<uint32_t> wide_;
     uint32_t stamp_ = 0;
 };
+
+inline RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& high) {
+    const Cells wide{0, 0, -1, -1, true};
+    // A box far out or not finite (a body flung away) has no cells worth counting.
+    for (const btScalar v : {low.x(), low.z(), high.x(), high.z()})
+        if (!(std::abs(v) < kFar)) return wide;
+    const Cells c{cellIndex(low.x()), cellIndex(low.z()), cellIndex(high.x()), cellIndex(high.z())};
+    const int64_t count = int64_t(c.x1 - c.x0 + 1) * (c.z1 - c.z0 + 1);
+    return count > kMaxCellsFiled ? wide : c;
+}
 
 template <class F>
 void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScalar pad) {
@@ -84,8 +109,7 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
     for (uint32_t slot : wide_) visit(slot);
     for (int x = range.x0; x <= range.x1; ++x)
         for (int z = range.z0; z <= range.z1; ++z)
-            if (auto it = cells_.find(key(x, z)); it != cells_.end())
-                for (uint32_t slot : it->second) visit(slot);
+            for (uint32_t slot : cells_[bucket(x, z)]) visit(slot);
 }
 
 }  // namespace cb

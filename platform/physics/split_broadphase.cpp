@@ -54,7 +54,8 @@ SplitBroadphase::SplitBroadphase(int fixedGroups, btScalar prediction)
     }
     // A city's boxes arrive by the thousand when a scene is built: each would walk
     // the whole tree for pairs as it came. Deferred, the tree meets its few moving
-    // twins once a step instead, which costs about what one refit did.
+    // twins once at the first step instead; after that, a twin looks for pairs only
+    // when its box outgrows the fattened one in the tree (calculateOverlappingPairs).
     fixed_.m_deferedcollide = true;
 }
 
@@ -68,7 +69,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
                                   dispatcher);
     btBroadphaseProxy* proxy = moving_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                                    collisionFilterMask, dispatcher);
-    if (collisionFilterMask & fixedGroups_)
+    if (hasTwin(*proxy))
         twins_[proxy] = fixed_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                            collisionFilterMask, dispatcher);
     return proxy;
@@ -79,7 +80,8 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
         fixed_.destroyProxy(proxy, dispatcher);
         return;
     }
-    if (auto twin = twins_.find(proxy); twin != twins_.end()) {
+    if (hasTwin(*proxy)) {
+        auto twin = twins_.find(proxy);
         fixed_.destroyProxy(twin->second, dispatcher);
         twins_.erase(twin);
     }
@@ -93,7 +95,7 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
         return;
     }
     moving_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
-    if (auto twin = twins_.find(proxy); twin != twins_.end()) fixed_.setAabb(twin->second, aabbMin, aabbMax, dispatcher);
+    if (hasTwin(*proxy)) fixed_.setAabb(twins_.at(proxy), aabbMin, aabbMax, dispatcher);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -120,7 +122,11 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // for as many steps as there are boxes: in a city that is a walk through ten
     // thousand boxes every step for minutes, for a tree only the twins look into.
     fixed_.m_fixedleft = 0;
+    if (fixed_.m_deferedcollide) settleFixedBoxes();
     fixed_.calculateOverlappingPairs(dispatcher);
+    // Deferred, every step would walk the resting boxes along each twin's box,
+    // only to find the pairs it has already.
+    fixed_.m_deferedcollide = false;
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
@@ -129,6 +135,56 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
     fixed_.getBroadphaseAabb(fixedMin, fixedMax);
     aabbMin.setMin(fixedMin);
     aabbMax.setMax(fixedMax);
+}
+
+// The city's boxes were all created in the fixed tree's moving set, where the
+// first step would look for pairs among all of them (none can meet another) and
+// the step after would move them one by one into the resting set, as Bullet
+// moves any box that has kept still: they go there before the first step instead,
+// in the order Bullet would have taken them.
+void SplitBroadphase::settleFixedBoxes() {
+    btDbvtProxy*& resting = fixed_.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+    for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
+        btDbvtProxy*& list = fixed_.m_stageRoots[stage];
+        for (btDbvtProxy* proxy = list; proxy;) {
+            btDbvtProxy* next = proxy->links[1];
+            if (isFixed(*proxy)) {
+                // Off this stage's list, onto the front of the resting one.
+                (proxy->links[0] ? proxy->links[0]->links[1] : list) = next;
+                if (next) next->links[0] = proxy->links[0];
+                proxy->links[0] = nullptr;
+                proxy->links[1] = resting;
+                if (resting) resting->links[0] = proxy;
+                resting = proxy;
+                fixed_.m_sets[0].remove(proxy->leaf);
+                proxy->leaf = fixed_.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+                proxy->stage = btDbvtBroadphase::STAGECOUNT;
+            }
+            proxy = next;
+        }
+    }
+}
+
+// Destroying proxy by proxy would take each out of its tree and walk every pair
+// for it: a city's ten thousand boxes would cost a noticeable pause.
+void SplitBroadphase::dropAll(btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) pairs_->cleanOverlappingPair(pairs[i], dispatcher);
+    for (btDbvtBroadphase* tree : {&moving_, &fixed_}) {
+        // Every proxy of a tree is on one of its stage lists; the tree allocated
+        // each with btAlignedAlloc, as its own destroyProxy frees them.
+        for (btDbvtProxy*& list : tree->m_stageRoots) {
+            for (btDbvtProxy* proxy = list; proxy;) {
+                btDbvtProxy* next = proxy->links[1];
+                btAlignedFree(proxy);
+                proxy = next;
+            }
+            list = nullptr;
+        }
+        tree->m_sets[0].clear();
+        tree->m_sets[1].clear();
+    }
+    twins_.clear();
 }
 
 }  // namespace cb

@@ -40,8 +40,14 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    // Frees every proxy and pair at once, for a world that is going away: the
+    // objects they stood for must not be used with this broadphase again.
+    void dropAll(btDispatcher* dispatcher);
+
 private:
     bool isFixed(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterGroup & fixedGroups_) != 0; }
+    void settleFixedBoxes();
+    bool hasTwin(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterMask & fixedGroups_) != 0; }
 
     int fixedGroups_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;  // declared first: both trees use it to the end

@@ -414,6 +414,24 @@ TEST(PhysicsCollisions, RestingOnAStaticBoxEntersOnceThenStays) {
     EXPECT_NEAR(crate.gameObject().position().y, 1.5f, 0.02f);
 }
 
+// Boxes placed after the world's first steps are found by bodies as those built
+// with the scene are.
+TEST(PhysicsCollisions, AStaticBoxSwitchedOnLaterHoldsABodyUp) {
+    EngineWithScene w([](Scene& s) {
+        GameObject& kerb = s.createObject("Kerb");
+        kerb.setPosition(Vec3(0, 0.5f, 0));
+        addBox(kerb, Vec3(4, 1, 4));
+        kerb.setActive(false);
+        addCubeBody(s, "Crate", Vec3(0, 3, 0), true).gameObject().addComponent<ContactLog>();
+    });
+    runSteps(w, 3);
+    w.scene().roots()[0]->setActive(true);
+    runSteps(w, 100);
+    ContactLog& crate = *w.scene().roots()[1]->getComponent<ContactLog>();
+    EXPECT_EQ(crate.count("hit:Kerb"), 1);
+    EXPECT_NEAR(crate.gameObject().position().y, 1.5f, 0.02f);
+}
+
 TEST(PhysicsRaycast, NearestHitSeesTriggersAndSkipsTheIgnoreLayer) {
     EngineWithScene w([](Scene& s) {
         auto place = [&](const char* name, float z, bool trigger, int layer) {
@@ -481,6 +499,54 @@ TEST(PhysicsRaycast, RaysFindMovedCollidersAtTheNextStep) {
     EXPECT_EQ(seen({200, 1, 0}, {0, 0, 1}, 20), "Wall@95");
     EXPECT_EQ(seen({100, 1, -5}, {0, 0, 1}, 20), "none");
     EXPECT_EQ(seen({-1000, 1, 10}, {1, 0, 0}, 3000), "Wall@11995");
+}
+
+// A collider taken out between steps is gone for the very next ray, before any
+// step: a kinematic car (with a trigger riding on it), a trigger gate and a wall
+// in a row, each switched off or destroyed, looked for from just before it.
+TEST(PhysicsRaycast, RaysMissCollidersTakenOutSinceTheLastStep) {
+    struct Case {
+        int victim;  // 0 car, 1 gate, 2 wall
+        bool destroy;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {0, false, "Gate@95"}, {0, true, "Gate@95"}, {1, false, "Wall@75"},
+        {1, true, "Wall@75"},  {2, false, "none"},   {2, true, "none"},
+    };
+    const float origins[] = {0, 7, 12};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.victim) + (c.destroy ? " destroyed" : " off"));
+        GameObject* row[3] = {};
+        EngineWithScene w([&](Scene& s) {
+            row[0] = &s.createObject("Car");
+            row[0]->setPosition(Vec3(0, 1, 5));
+            row[0]->addComponent<Rigidbody>().isKinematic = true;
+            addBox(*row[0], Vec3(1));
+            addBox(*row[0], Vec3(1), true);
+            row[1] = &s.createObject("Gate");
+            row[1]->setPosition(Vec3(0, 1, 10));
+            addBox(*row[1], Vec3(1), true);
+            row[2] = &s.createObject("Wall");
+            row[2]->setPosition(Vec3(0, 1, 15));
+            addBox(*row[2], Vec3(1));
+        });
+        auto seen = [&] {
+            RaycastHit hit;
+            if (!w.scene().physics().raycast(Vec3(0, 1, origins[c.victim]), Vec3(0, 0, 1), 20, hit)) return std::string("none");
+            return hit.collider->gameObject().name() + "@" + std::to_string(int(std::lround(hit.distance * 10)));
+        };
+        runSteps(w, 2);
+        if (c.destroy) {
+            w.scene().destroy(*row[c.victim]);
+            w.engine.frame(0);  // destruction comes at the frame's end, and no step runs
+        } else {
+            row[c.victim]->setActive(false);
+        }
+        EXPECT_EQ(seen(), c.seen);
+        runSteps(w, 2);
+        EXPECT_EQ(seen(), c.seen);
+    }
 }
 
 }  // namespace
