@@ -38,8 +38,9 @@ float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, 
     for (const PathSample& sample : ahead)
         if (const float d = groundDistance(sample.point, target); d < best) best = d, along = sample.along;
     if (best > within) return -1;
+    size_t next = 0;  // the fine look walks on along the path
     for (float s = std::max(0.0f, along - kSampleStep), coarse = along; s < coarse + kSampleStep; s += kFineStep)
-        if (const float d = groundDistance(path.pointAt(s), target); d < best) best = d, along = s;
+        if (const float d = groundDistance(path.pointAt(s, next), target); d < best) best = d, along = s;
     return along;
 }
 
