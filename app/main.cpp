@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     cb::EngineConfig config;
     config.headless = options.headless || !options.script.empty();
     config.seed = options.seed;
+    config.drawn = !(options.autopilot && options.headless);
     cb::Engine engine(config, std::move(prefs.store));
     cb::registerGameScenes(engine);
     if (const std::string error = cb::setUpSettings(engine, options.profileDir); !error.empty()) {
