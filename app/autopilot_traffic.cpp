@@ -29,7 +29,8 @@ constexpr float kCarRadius = 60;           // metres from the bus to the farthes
 constexpr float kTrafficBrake = 2;         // m/s^2: cars come into the look late, so a little firmer than for lights
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
-constexpr float kOncomingClearance = 2.3f; // the same for an oncoming car, whose own lane is beside ours
+constexpr float kOncomingClearance = 2.3f; // the same for an oncoming car, whose own lane is beside ours: no wider
+static_assert(kOncomingClearance <= kMovingClearance);
 constexpr float kMeetGap = 2.5f;           // metres between the bus's nose and where a car meets our path, before the
                                            // margins: about half a car
 constexpr float kFollowingMargin = 3;      // metres kept behind a car in our lane, beyond kMeetGap
@@ -292,7 +293,7 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         // that far off stops for it by its own sensor once the bus is across its way.
         const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? kShortGapSteps : kPredictSteps;
         // Its predicted places lie along its lane, no farther from it than the way driven.
-        const float wayReach = std::max(kMovingClearance, kOncomingClearance) + kCarHalfLength;
+        const float wayReach = kMovingClearance + kCarHalfLength;
         if (outOfReach(looked, p, wayReach + float(steps) * stepMetres)) continue;
         std::optional<bool> oncoming;  // asked only once a place comes near our path
         CarWay way(*car, stepMetres);
@@ -302,11 +303,14 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
             // The places still to come lie within their steps of this one: once this
             // one is farther off, none of them can come near the stretch looked along.
             if (outOfReach(looked, future, wayReach + float(steps - step) * stepMetres + kWayRounding)) break;
-            if (outOfReach(looked, future, wayReach)) continue;
+            // Nothing within the wider clearance is nothing within the narrower one:
+            // whether the car is oncoming matters only once a place is that near.
+            const float from = path.progress() + shape_.noseAhead - kPredictFromNose;
+            float s = onPath(future, way.facing(), from, kMovingClearance);
+            if (s < 0) continue;
             if (!oncoming) oncoming = oncomingBeside(p, heading);
-            if (const float s = onPath(future, way.facing(), path.progress() + shape_.noseAhead - kPredictFromNose,
-                                       *oncoming ? kOncomingClearance : kMovingClearance);
-                s >= 0) {
+            if (*oncoming) s = onPath(future, way.facing(), from, kOncomingClearance);
+            if (s >= 0) {
                 brakeFor(s, way.facing());
                 heldByMoving = true;
                 break;
