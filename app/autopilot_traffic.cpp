@@ -252,6 +252,12 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         }
         return -1.0f;
     };
+    // Metres from a point to the nearest run's bounds.
+    auto nearestRun = [&](Vec3 p) {
+        float nearest = kNoLimit;
+        for (const GroundBounds& run : runs_) nearest = std::min(nearest, run.distanceTo(p));
+        return nearest;
+    };
     const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
     auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
@@ -295,6 +301,8 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         // Its predicted places lie along its lane, no farther from it than the way driven.
         const float wayReach = kMovingClearance + kCarHalfLength;
         if (outOfReach(looked, p, wayReach + float(steps) * stepMetres)) continue;
+        // The same, run by run: a bend's bounds hold much road the look never goes along.
+        if (nearestRun(p) > wayReach + float(steps) * stepMetres + kWayRounding + kBoundsSlack) continue;
         std::optional<bool> oncoming;  // asked only once a place comes near our path
         CarWay way(*car, stepMetres);
         for (int step = 0; step <= steps; ++step) {
