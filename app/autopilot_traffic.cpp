@@ -236,8 +236,10 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         if (lookedCount++ % kRunLength == 0) runs_.emplace_back();
         runs_.back().add(sample.point);
     }
+    // Squared: the slack is far wider than the rounding of the squares.
     auto outOfReach = [](const GroundBounds& bounds, Vec3 p, float reach) {
-        return bounds.distanceTo(p) > reach + kBoundsSlack;
+        const float within = reach + kBoundsSlack;
+        return bounds.squaredDistanceTo(p) > within * within;
     };
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
@@ -254,9 +256,9 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
     };
     // Metres from a point to the nearest run's bounds.
     auto nearestRun = [&](Vec3 p) {
-        float nearest = kNoLimit;
-        for (const GroundBounds& run : runs_) nearest = std::min(nearest, run.distanceTo(p));
-        return nearest;
+        float nearest = kNoLimit * kNoLimit;
+        for (const GroundBounds& run : runs_) nearest = std::min(nearest, run.squaredDistanceTo(p));
+        return std::sqrt(nearest);
     };
     const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
