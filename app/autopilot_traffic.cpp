@@ -245,11 +245,12 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
         const float reach = clearance + kCarHalfLength;
         if (outOfReach(looked, carPos, reach)) return -1.0f;
-        const Vec3 axis = groundAxis(carForward);
+        std::optional<Vec3> axis;  // only once a run is near enough
         for (size_t run = 0; run < runs_.size(); ++run) {
             if (outOfReach(runs_[run], carPos, reach)) continue;
+            if (!axis) axis = groundAxis(carForward);
             for (size_t i = run * kRunLength; i < std::min(lookedCount, (run + 1) * kRunLength); ++i)
-                if (ahead[i].along >= from && distanceToCar(ahead[i].point, carPos, axis) < clearance)
+                if (ahead[i].along >= from && distanceToCar(ahead[i].point, carPos, *axis) < clearance)
                     return ahead[i].along;
         }
         return -1.0f;
