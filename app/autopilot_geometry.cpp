@@ -38,8 +38,9 @@ float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, 
     for (const PathSample& sample : ahead)
         if (const float d = groundDistance(sample.point, target); d < best) best = d, along = sample.along;
     if (best > within) return -1;
+    size_t next = 0;  // the fine look walks on along the path
     for (float s = std::max(0.0f, along - kSampleStep), coarse = along; s < coarse + kSampleStep; s += kFineStep)
-        if (const float d = groundDistance(path.pointAt(s), target); d < best) best = d, along = s;
+        if (const float d = groundDistance(path.pointAt(s, next), target); d < best) best = d, along = s;
     return along;
 }
 
@@ -50,11 +51,11 @@ void GroundBounds::add(Vec3 p) {
     z1 = std::max(z1, p.z);
 }
 
-float GroundBounds::distanceTo(Vec3 p) const {
-    if (x0 > x1) return kNoLimit;
+float GroundBounds::squaredDistanceTo(Vec3 p) const {
+    if (x0 > x1) return kNoLimit * kNoLimit;
     const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
     const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
-    return std::sqrt(dx * dx + dz * dz);
+    return dx * dx + dz * dz;
 }
 
 Vec3 groundAxis(Vec3 forward) { return glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 0, 1e-6f)); }

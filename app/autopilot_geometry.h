@@ -3,6 +3,7 @@
 // outlines on the ground (metres; heights ignored).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "app/autopilot_path.h"
@@ -49,7 +50,9 @@ struct GroundBounds {
     float x0 = kNoLimit, z0 = kNoLimit, x1 = -kNoLimit, z1 = -kNoLimit;  // empty
     void add(Vec3 p);
     // Metres from the point to the rectangle on the ground (0 inside, kNoLimit when empty).
-    float distanceTo(Vec3 p) const;
+    float distanceTo(Vec3 p) const { return std::sqrt(squaredDistanceTo(p)); }
+    // Its square: the quick rejects compare it against squared reaches.
+    float squaredDistanceTo(Vec3 p) const;
 };
 
 // A body's forward axis on the ground, unit length.

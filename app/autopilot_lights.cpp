@@ -39,13 +39,15 @@ void LightLook::prepare(Scene& scene, const BusShape& shape, float since) {
     shape_ = shape;
     since_ = since;
     for (Component* c : scene.components())
-        if (auto* group = dynamic_cast<TrafficLightController*>(c))
+        if (auto* group = dynamic_cast<TrafficLightController*>(c)) {
             for (const Ref<GameObject>& box : group->kirmizibox) redBoxes_.push_back({group, box});
+            if (!group->kirmizibox.empty()) groups_.push_back(group);
+        }
 }
 
 void LightLook::watch(float now) {
-    for (const RedBox& red : redBoxes_) {
-        const TrafficLightController* group = red.group.get();
+    for (const Ref<TrafficLightController>& ref : groups_) {
+        const TrafficLightController* group = ref.get();
         if (!group) continue;
         const Phase phase = group->kirmizi ? Phase::red : group->sari ? Phase::yellow : Phase::green;
         auto [it, fresh] = lights_.try_emplace(group, Watch{phase, phase, since_});

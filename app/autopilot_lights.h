@@ -51,6 +51,7 @@ private:
     BusShape shape_;
     float since_ = 0;
     std::vector<RedBox> redBoxes_;  // every light group's red-light boxes
+    RefList<TrafficLightController> groups_;  // every light group once, as they come in redBoxes_
     std::unordered_map<const TrafficLightController*, Watch> lights_;
 };
 

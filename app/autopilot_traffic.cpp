@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/core/number_text.h"
@@ -28,7 +29,8 @@ constexpr float kCarRadius = 60;           // metres from the bus to the farthes
 constexpr float kTrafficBrake = 2;         // m/s^2: cars come into the look late, so a little firmer than for lights
 constexpr float kStandingClearance = 2.6f; // metres from our lane's centre to a standing car's body
 constexpr float kMovingClearance = 3.0f;   // the same for a moving car's predicted body
-constexpr float kOncomingClearance = 2.3f; // the same for an oncoming car, whose own lane is beside ours
+constexpr float kOncomingClearance = 2.3f; // the same for an oncoming car, whose own lane is beside ours: no wider
+static_assert(kOncomingClearance <= kMovingClearance);
 constexpr float kMeetGap = 2.5f;           // metres between the bus's nose and where a car meets our path, before the
                                            // margins: about half a car
 constexpr float kFollowingMargin = 3;      // metres kept behind a car in our lane, beyond kMeetGap
@@ -55,6 +57,7 @@ constexpr float kBehind = 8;               // metres: half the length of the str
                                            // backing off
 constexpr float kBehindMargin = 1;         // metres beside the bus and to a car in that stretch
 constexpr float kBoundsSlack = 0.01f;      // metres of rounding allowed for in the quick reject by bounds
+constexpr float kWayRounding = 0.05f;      // metres of rounding allowed for in a car's way summed step by step
 constexpr size_t kRunLength = 4;           // samples of the path ahead under one set of bounds
 
 // Distance (metres, ground plane) from a point to a car's body, taken as the
@@ -66,37 +69,48 @@ float distanceToCar(Vec3 point, Vec3 carPos, Vec3 axis) {
     return groundDistance(point, carPos + axis * t);
 }
 
-// Where a car will be every `stepMetres` of the next `steps` steps, and which way
-// it will face, starting where it is: it keeps to its lane, as a driver sees it
-// would, so its way bends with the road.
-std::vector<std::pair<Vec3, Vec3>> onItsWay(const AracHareket& car, float stepMetres, int steps) {
-    const GameObject& g = car.gameObject();
-    std::vector<std::pair<Vec3, Vec3>> way{{g.position(), g.forward()}};
-    const RotaOlusturucu* route = car.rotaScp.get();
-    if (!route || route->rotaObjeleri.empty()) return way;
-    const size_t count = route->rotaObjeleri.size();
-    size_t next = car.hedefNumarasi >= 0 && size_t(car.hedefNumarasi) < count ? size_t(car.hedefNumarasi) : 0;
-    Vec3 at = g.position(), facing = g.forward();
-    for (int i = 0; i < steps; ++i) {
-        float left = stepMetres;
-        for (size_t hops = 0; left > 0 && hops < count; ++hops) {
-            const GameObject* waypoint = route->rotaObjeleri[next].get();
-            if (!waypoint) return way;
-            const Vec3 d = waypoint->position() - at;
+// Where a car will be every `stepMetres` from where it is, and which way it will
+// face, one step at a time: it keeps to its lane, as a driver sees it would, so
+// its way bends with the road. Each step lies within `stepMetres` (ground plane)
+// of the one before.
+class CarWay {
+public:
+    CarWay(const AracHareket& car, float stepMetres)
+        : route_(car.rotaScp.get()), step_(stepMetres), at_(car.gameObject().position()),
+          facing_(car.gameObject().forward()) {
+        count_ = route_ ? route_->rotaObjeleri.size() : 0;
+        next_ = car.hedefNumarasi >= 0 && size_t(car.hedefNumarasi) < count_ ? size_t(car.hedefNumarasi) : 0;
+    }
+    Vec3 at() const { return at_; }
+    Vec3 facing() const { return facing_; }
+    // On to the next place; false when the car's path gives none.
+    bool advance() {
+        if (count_ == 0) return false;
+        float left = step_;
+        for (size_t hops = 0; left > 0 && hops < count_; ++hops) {
+            const GameObject* waypoint = route_->rotaObjeleri[next_].get();
+            if (!waypoint) return false;
+            const Vec3 w = waypoint->position();
+            const Vec3 d = w - at_;
             const float dist = glm::length(Vec3(d.x, 0, d.z));
-            if (dist > 1e-3f) facing = Vec3(d.x, 0, d.z) / dist;
+            if (dist > 1e-3f) facing_ = Vec3(d.x, 0, d.z) / dist;
             if (dist > left) {
-                at += facing * left;
+                at_ += facing_ * left;
                 break;
             }
-            at = waypoint->position();
+            at_ = w;
             left -= dist;
-            next = (next + 1) % count;
+            next_ = (next_ + 1) % count_;
         }
-        way.push_back({at, facing});
+        return true;
     }
-    return way;
-}
+
+private:
+    const RotaOlusturucu* route_;
+    float step_;
+    Vec3 at_, facing_;
+    size_t count_ = 0, next_ = 0;
+};
 
 // A traffic car's outline, from its solid body.
 Footprint carFootprint(const AracHareket& car) {
@@ -166,14 +180,16 @@ void TrafficLook::prepare(Scene& scene, const BusShape& shape) {
     shape_ = shape;
     for (Component* c : scene.components())
         if (auto* car = dynamic_cast<AracHareket*>(c)) cars_.push_back(car);
+    watch_.assign(cars_.size(), std::nullopt);
 }
 
 // Where a car is going is what it does, not where it points: a car turning
 // round slides sideways across the road while its nose lags behind.
-TrafficLook::CarWatch& TrafficLook::observe(const AracHareket& car, float now) {
+TrafficLook::CarWatch& TrafficLook::observe(const AracHareket& car, size_t slot, float now) {
     const Vec3 p = car.gameObject().position();
-    auto [it, fresh] = watch_.try_emplace(&car, CarWatch{p, now, p, now, Vec3(0)});
-    CarWatch& w = it->second;
+    std::optional<CarWatch>& watched = watch_[slot];
+    if (!watched) watched = CarWatch{p, now, p, now, Vec3(0)};
+    CarWatch& w = *watched;
     if (now - w.lastLook > kOutOfSight) w = {p, now, p, now, Vec3(0)};  // out of sight for a while: start over
     if (const float dt = now - w.lastLook; dt > 0) {
         w.velocity = glm::mix(w.velocity, Vec3(p.x - w.lastAt.x, 0, p.z - w.lastAt.z) / dt, kVelocitySmoothing);
@@ -220,21 +236,30 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         if (lookedCount++ % kRunLength == 0) runs_.emplace_back();
         runs_.back().add(sample.point);
     }
+    // Squared: the slack is far wider than the rounding of the squares.
     auto outOfReach = [](const GroundBounds& bounds, Vec3 p, float reach) {
-        return bounds.distanceTo(p) > reach + kBoundsSlack;
+        const float within = reach + kBoundsSlack;
+        return bounds.squaredDistanceTo(p) > within * within;
     };
     // First point of our path ahead within `clearance` of the car's body, or -1.
     auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
         const float reach = clearance + kCarHalfLength;
         if (outOfReach(looked, carPos, reach)) return -1.0f;
-        const Vec3 axis = groundAxis(carForward);
+        std::optional<Vec3> axis;  // only once a run is near enough
         for (size_t run = 0; run < runs_.size(); ++run) {
             if (outOfReach(runs_[run], carPos, reach)) continue;
+            if (!axis) axis = groundAxis(carForward);
             for (size_t i = run * kRunLength; i < std::min(lookedCount, (run + 1) * kRunLength); ++i)
-                if (ahead[i].along >= from && distanceToCar(ahead[i].point, carPos, axis) < clearance)
+                if (ahead[i].along >= from && distanceToCar(ahead[i].point, carPos, *axis) < clearance)
                     return ahead[i].along;
         }
         return -1.0f;
+    };
+    // Metres from a point to the nearest run's bounds.
+    auto nearestRun = [&](Vec3 p) {
+        float nearest = kNoLimit * kNoLimit;
+        for (const GroundBounds& run : runs_) nearest = std::min(nearest, run.squaredDistanceTo(p));
+        return std::sqrt(nearest);
     };
     const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
@@ -243,13 +268,13 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         const float along = alongPath(path, ahead, carPos, 2 * kLaneWidth);
         return along >= 0 && glm::dot(heading, path.directionAt(along)) < -kSameWay;
     };
-    for (const Ref<AracHareket>& ref : cars_) {
-        AracHareket* car = ref.get();
+    for (size_t slot = 0; slot < cars_.size(); ++slot) {
+        AracHareket* car = cars_[slot].get();
         if (!car || !car->isActiveAndEnabled()) continue;
         GameObject& g = car->gameObject();
         const Vec3 p = g.position();
         if (groundDistance(p, busPos) > kCarRadius) continue;
-        const CarWatch& w = observe(*car, now);
+        const CarWatch& w = observe(*car, slot, now);
         const float inFront = glm::dot(p - busPos, busForward);  // metres ahead of the bus's centre
         // A crashed car touching the bus's side: driving on would hit it again.
         if (car->kazali && inFront > kContactFromTail - shape_.halfLength &&
@@ -277,17 +302,31 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         // that far off stops for it by its own sensor once the bus is across its way.
         const int steps = now - crossingSince_ > kCrossingPatience && crossingSince_ >= 0 ? kShortGapSteps : kPredictSteps;
         // Its predicted places lie along its lane, no farther from it than the way driven.
-        const float wayReach = std::max(kMovingClearance, kOncomingClearance) + kCarHalfLength;
+        const float wayReach = kMovingClearance + kCarHalfLength;
         if (outOfReach(looked, p, wayReach + float(steps) * stepMetres)) continue;
-        const bool oncoming = oncomingBeside(p, heading);
-        for (const auto& [future, facing] : onItsWay(*car, stepMetres, steps))
-            if (const float s = onPath(future, facing, path.progress() + shape_.noseAhead - kPredictFromNose,
-                                       oncoming ? kOncomingClearance : kMovingClearance);
-                s >= 0) {
-                brakeFor(s, facing);
+        // The same, run by run: a bend's bounds hold much road the look never goes along.
+        if (nearestRun(p) > wayReach + float(steps) * stepMetres + kWayRounding + kBoundsSlack) continue;
+        std::optional<bool> oncoming;  // asked only once a place comes near our path
+        CarWay way(*car, stepMetres);
+        for (int step = 0; step <= steps; ++step) {
+            if (step > 0 && !way.advance()) break;
+            const Vec3 future = way.at();
+            // The places still to come lie within their steps of this one: once this
+            // one is farther off, none of them can come near the stretch looked along.
+            if (outOfReach(looked, future, wayReach + float(steps - step) * stepMetres + kWayRounding)) break;
+            // Nothing within the wider clearance is nothing within the narrower one:
+            // whether the car is oncoming matters only once a place is that near.
+            const float from = path.progress() + shape_.noseAhead - kPredictFromNose;
+            float s = onPath(future, way.facing(), from, kMovingClearance);
+            if (s < 0) continue;
+            if (!oncoming) oncoming = oncomingBeside(p, heading);
+            if (*oncoming) s = onPath(future, way.facing(), from, kOncomingClearance);
+            if (s >= 0) {
+                brakeFor(s, way.facing());
                 heldByMoving = true;
                 break;
             }
+        }
     }
     if (!heldByMoving || path.progress() > crossingAt_ + kCrossingCreep) crossingSince_ = -1;
     if (heldByMoving && crossingSince_ < 0) {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,13 +62,13 @@ private:
         Vec3 velocity;  // m/s, smoothed: cars move in whole physics steps
     };
 
-    CarWatch& observe(const AracHareket& car, float now);
+    CarWatch& observe(const AracHareket& car, size_t slot, float now);
 
     bool reckless_;
     Note note_;
     BusShape shape_;
     RefList<AracHareket> cars_;  // the whole car pool, on the road or not
-    std::unordered_map<const AracHareket*, CarWatch> watch_;
+    std::vector<std::optional<CarWatch>> watch_;  // by the car's place in cars_
     std::vector<GroundBounds> runs_;  // bounds of the runs of samples looked along, this look
     float holdNose_ = kNoLimit;
     float blockedSince_ = -1;        // game time since standing traffic holds the bus

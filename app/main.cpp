@@ -11,6 +11,7 @@
 #include "app/window_mode.h"
 #include "platform/os/data_folder.h"
 #include "platform/os/profile_lock.h"
+#include "platform/audio/sound_synth.h"
 #include "platform/core/engine.h"
 #include "world/city_layout_cache.h"
 #include "world/scenes.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
+    cb::synthesiseSoundsAhead();  // while the profile opens and the first scenes build
     const cb::DataFolder folder = cb::prepareDataFolder(options.profileDir);
     if (folder.path.empty()) {
         std::fprintf(stderr, "citybus: %s\n", folder.error.c_str());
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     cb::EngineConfig config;
     config.headless = options.headless || !options.script.empty();
     config.seed = options.seed;
+    config.drawn = !(options.autopilot && options.headless);
     cb::Engine engine(config, std::move(prefs.store));
     cb::registerGameScenes(engine);
     if (const std::string error = cb::setUpSettings(engine, options.profileDir); !error.empty()) {

@@ -36,6 +36,13 @@
 namespace cb {
 namespace {
 
+// As the headless autopilot runs: nothing draws its scenes.
+EngineConfig undrawnTrips() {
+    EngineConfig config;
+    config.drawn = false;
+    return config;
+}
+
 struct RouteRun {
     int route;
     int bus;
@@ -59,7 +66,7 @@ void CarefulTrip(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         resetPeakMemory();
-        Engine engine(EngineConfig{true, 1}, makeMemoryPrefs());
+        Engine engine(undrawnTrips(), makeMemoryPrefs());
         registerGameScenes(engine);
         std::ostringstream out;
         trip = runAutopilotTrip(engine, tripOptions(run.route, run.bus), out);
@@ -95,7 +102,7 @@ int poolFaults(Engine& engine) {
 // until `done(trips, gameSeconds)`.
 void soak(benchmark::State& state, const std::function<bool(int, double)>& done) {
     for (auto _ : state) {
-        Engine engine(EngineConfig{true, 1}, makeMemoryPrefs());
+        Engine engine(undrawnTrips(), makeMemoryPrefs());
         registerGameScenes(engine);
         // The first trip also warms the allocator's caches: compare the second with the last.
         double gameSeconds = 0, rssFirst = 0, rssSecond = 0, rssLast = 0;

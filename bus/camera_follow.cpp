@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bus/simple_car_controller.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 
@@ -54,7 +55,8 @@ void CameraFollow::onStart() {
 
 void CameraFollow::fixedUpdate() {
     GameObject* goal = target.get();
-    if (!goal) return;
+    // A camera nothing draws has nobody to show the bus to.
+    if (!goal || !engine().config().drawn) return;
     GameObject& self = gameObject();
     const Vec3 p = self.position();
     const Vec3 g = goal->position() + dist;

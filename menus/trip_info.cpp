@@ -94,9 +94,14 @@ void TripInfo::lateUpdate() {
     const int next = std::min(stopsReached + 1, total);
     const float pay = trip ? trip->TasinanYolcu : 0;
     const float penalties = trip ? trip->Isikihlal + trip->kaza + trip->hizasimi : 0;
-    text = std::string(w.stop) + " " + std::to_string(next) + "/" + std::to_string(total) + "   " + w.aboard + " " +
-           std::to_string(car ? car->binmisyolcu.size() : 0) + "\n" + w.pay + " " + numberText(pay) + "   " +
-           w.penalties + " " + numberText(penalties);
+    // The figures change a few times a trip: the words are put together only then.
+    const Figures now{next, total, car ? car->binmisyolcu.size() : 0, pay, penalties};
+    if (!shown_ || !(*shown_ == now)) {
+        text = std::string(w.stop) + " " + std::to_string(next) + "/" + std::to_string(total) + "   " + w.aboard + " " +
+               std::to_string(now.aboard) + "\n" + w.pay + " " + numberText(pay) + "   " + w.penalties + " " +
+               numberText(penalties);
+        shown_ = now;
+    }
     if (Text* t = label.get()) t->text = text;
 }
 

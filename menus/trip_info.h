@@ -6,6 +6,7 @@
 // (the stored language code, English when there is none).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/core/component.h"
@@ -28,7 +29,15 @@ private:
     void collectStops();
     void noteStopReached();
 
+    struct Figures {
+        int next, total;
+        size_t aboard;
+        float pay, penalties;
+        bool operator==(const Figures&) const = default;
+    };
+
     RefList<GameObject> stops_;  // the route's stop triggers in driving order
+    std::optional<Figures> shown_;  // what `text` says
     int language_ = 1;           // index into the word tables: tr, en, ru
 };
 

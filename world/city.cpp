@@ -176,8 +176,9 @@ void addRouteDrawings(Scene& scene, const CityLayout& city, CityParts& parts) {
         Mesh* mesh = assets.find<Mesh>(key);
         if (!mesh) {
             mesh = &assets.named<Mesh>(key, key);
-            std::vector<Vec3> line;
-            for (const LanePoint& lp : city.roads.routePath(route.catalogueIndex)) line.push_back(lp.position);
+            std::vector<Vec3> line;  // left empty for a scene nothing draws
+            if (scene.engine().config().drawn)
+                for (const LanePoint& lp : city.roads.routePath(route.catalogueIndex)) line.push_back(lp.position);
             MeshBatch ribbon;
             ribbon.addRibbon(line, kNaviWidth, kNaviHeight);
             // In stretches, so the small map draws only the one under it.
@@ -224,7 +225,8 @@ CityParts buildCity(Scene& scene) {
     buildGround(scene, root);
     // Kerbs, markings and street furniture are small: past kDetailDistance they
     // would cover a pixel or two, yet cost as many vertices as up close.
-    TiledMeshes meshes, detail;
+    const bool drawn = scene.engine().config().drawn;
+    TiledMeshes meshes(drawn), detail(drawn);
     addRoads(city, p, meshes, detail);
     addKerbs(scene, root, city, p, meshes, detail);
     addBuildings(scene, root, city, p, meshes);

@@ -18,6 +18,7 @@ Vec3 headingAxis(float heading) { return {std::sin(glm::radians(heading)), 0, st
 }  // namespace
 
 void MeshBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
+    if (!keeps_) return;
     const auto base = static_cast<uint32_t>(vertices.size());
     for (Vec3 p : {a, b, c, d}) vertices.push_back({p, normal});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
@@ -70,6 +71,7 @@ void MeshBatch::addPanel(Vec3 centre, Vec3 normal, float width, float height) {
 }
 
 MeshBatch& TiledMeshes::at(Vec3 where, Material& material) {
+    if (!drawn_) return discard_;
     const int tx = int(std::floor(where.x / kTileSize)), tz = int(std::floor(where.z / kTileSize));
     Batch& batch = batches_[{tx, tz, material.name}];
     batch.material = &material;

@@ -20,6 +20,14 @@ class GameObject;
 
 class MeshBatch {
 public:
+    MeshBatch() = default;
+    // A batch that keeps nothing added to it: for scenes nothing draws.
+    static MeshBatch discarding() {
+        MeshBatch b;
+        b.keeps_ = false;
+        return b;
+    }
+
     // A box standing on `base` (the centre of its bottom face), turned by `heading` degrees.
     void addBox(Vec3 base, Vec3 size, float heading);
     // A flat quad strip on the ground at height `y`: left/right edge points in order.
@@ -39,10 +47,14 @@ public:
 
 private:
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal);
+
+    bool keeps_ = true;
 };
 
 class TiledMeshes {
 public:
+    // `drawn` false: the scene is never drawn, so nothing is kept or emitted.
+    explicit TiledMeshes(bool drawn) : drawn_(drawn) {}
     // The batch for geometry of `material` around `where`.
     MeshBatch& at(Vec3 where, Material& material);
     // One object per non-empty batch under `parent`, each with its merged mesh,
@@ -56,6 +68,8 @@ private:
         std::map<std::pair<int, int>, MeshBatch> cells;  // in row order: neighbours in a row draw as one range
     };
     std::map<std::tuple<int, int, std::string>, Batch> batches_;  // ordered by name: the same objects every run
+    bool drawn_;
+    MeshBatch discard_ = MeshBatch::discarding();
 };
 
 }  // namespace cb

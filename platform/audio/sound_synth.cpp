@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -296,13 +298,36 @@ const Recipe& recipeOf(Sound sound) {
     return kRecipes[static_cast<size_t>(sound)];
 }
 
+constexpr size_t kSoundCount = size_t(Sound::UiClick) + 1;
+
+// The clips synthesised ahead, by Sound; not valid until synthesiseSoundsAhead.
+std::shared_future<std::vector<Samples>>& soundsAhead() {
+    static std::shared_future<std::vector<Samples>> ahead;
+    return ahead;
+}
+
 }  // namespace
+
+std::vector<float> synthesise(Sound sound) { return recipeOf(sound).make(); }
+
+void synthesiseSoundsAhead() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        soundsAhead() = std::async(std::launch::async, [] {
+                            std::vector<Samples> all;
+                            for (size_t i = 0; i < kSoundCount; ++i) all.push_back(synthesise(Sound(i)));
+                            return all;
+                        }).share();
+    });
+}
 
 AudioClip& soundClip(Assets& assets, Sound sound) {
     const Recipe& recipe = recipeOf(sound);
     const std::string key(recipe.name);
     if (AudioClip* clip = assets.find<AudioClip>(key)) return *clip;
-    return assets.named<AudioClip>(key, key, kSynthSampleRate, recipe.make());
+    const auto& ahead = soundsAhead();
+    return assets.named<AudioClip>(key, key, kSynthSampleRate,
+                                   ahead.valid() ? ahead.get()[size_t(sound)] : synthesise(sound));
 }
 
 }  // namespace cb

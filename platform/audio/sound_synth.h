@@ -3,6 +3,8 @@
 // loops are exactly periodic so they repeat without a seam.
 #pragma once
 
+#include <vector>
+
 #include "platform/audio/audio.h"
 
 namespace cb {
@@ -28,5 +30,13 @@ inline constexpr int kSynthSampleRate = 22050;  // Hz
 // The clip, synthesised the first time it is asked for and kept under its asset
 // name (e.g. "sfx.diesel_engine").
 AudioClip& soundClip(Assets& assets, Sound sound);
+
+// Starts synthesising every clip on a thread of its own, once per process, so
+// that the scenes built meanwhile find them ready: soundClip then takes a copy
+// (waiting for it if need be) instead of synthesising. The samples are the same.
+void synthesiseSoundsAhead();
+
+// The clip's samples, synthesised now.
+std::vector<float> synthesise(Sound sound);
 
 }  // namespace cb

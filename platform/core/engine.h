@@ -65,6 +65,9 @@ struct EngineConfig {
     bool headless = true;
     uint64_t seed = 1;
     float frameSeconds = 1.0f / 60.0f;  // fixed frame length: headless runs, screenshots, the fast autopilot
+    // False when nothing will ever draw this engine's scenes (the headless
+    // autopilot): builders may then leave out what only drawing needs.
+    bool drawn = true;
 };
 
 class Engine {

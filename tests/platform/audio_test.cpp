@@ -172,6 +172,16 @@ TEST(SoundSynth, ClipsAreCachedAudibleAndLoopsRunOnSeamlessly) {
     }
 }
 
+TEST(SoundSynth, ClipsSynthesisedAheadAreTheClipsSynthesisedOnDemand) {
+    synthesiseSoundsAhead();
+    synthesiseSoundsAhead();  // once per process: a second start changes nothing
+    for (int run = 0; run < 2; ++run) {  // each engine its own copies
+        EngineWithScene w;
+        for (int i = 0; i <= int(Sound::UiClick); ++i)
+            EXPECT_EQ(soundClip(w.engine.assets(), Sound(i)).samples, synthesise(Sound(i))) << i;
+    }
+}
+
 // Power of one frequency in the clip (Goertzel), per sample.
 double powerAt(const AudioClip& clip, float hz) {
     const double w = 2 * std::numbers::pi * hz / clip.sampleRate, c = 2 * std::cos(w);

@@ -2,6 +2,9 @@
 // rely on, and a city that runs its first frames.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -17,8 +20,14 @@
 namespace cb {
 namespace {
 
+EngineConfig drawnConfig(bool drawn) {
+    EngineConfig config;
+    config.drawn = drawn;
+    return config;
+}
+
 struct CityScene {
-    CityScene() : engine(EngineConfig{}, makeMemoryPrefs()) {
+    explicit CityScene(bool drawn = true) : engine(drawnConfig(drawn), makeMemoryPrefs()) {
         engine.registerScene(50, [this](Scene& s) { parts = buildCity(s); });
         engine.loadScene(50);
     }
@@ -74,6 +83,24 @@ TEST(CityScene, TrafficLightsPoolAndSpawnersAreInPlace) {
     EXPECT_EQ(city.scene().findAll<AracOlustur>().size(), spawners);
     city.parts.rotalar[0]->setActive(true);
     EXPECT_GT(city.scene().findAll<AracOlustur>().size(), spawners);
+}
+
+// Every component but the drawing ones, by object name, in scene order.
+std::vector<std::string> undrawnParts(Scene& scene) {
+    std::vector<std::string> parts;
+    for (const Component* c : scene.components())
+        if (c->typeName() != "MeshRenderer") parts.push_back(c->gameObject().name() + " " + std::string(c->typeName()));
+    return parts;
+}
+
+TEST(CityScene, LeftUndrawnItKeepsAllButTheCityGeometry) {
+    CityScene drawn, undrawn(false);
+    EXPECT_EQ(undrawnParts(undrawn.scene()), undrawnParts(drawn.scene()));
+    size_t drawnVertices = 0;
+    for (const MeshRenderer* r : drawn.scene().findAll<MeshRenderer>()) drawnVertices += r->mesh->vertices.size();
+    EXPECT_GT(drawnVertices, 100000u);
+    for (const MeshRenderer* r : undrawn.scene().findAll<MeshRenderer>())
+        EXPECT_LT(r->mesh->vertices.size(), 1000u) << r->gameObject().name();
 }
 
 TEST(CityScene, RunsItsFirstSecondsWithoutABus) {
