@@ -26,7 +26,11 @@ namespace cb {
 namespace {
 
 constexpr float kGroundSize = 16000;     // metres: covers the whole route area with margin
-constexpr int kTrafficPoolSize = 40;
+// Every car of the pool ends up within 230 m of the bus (farther ones go back to
+// it), so the pool is the traffic a driver meets. With the side streets' loops
+// 32 keep every start and stop in sight of cars and the bus's own lane busy
+// enough that a careless driver still runs into some.
+constexpr int kTrafficPoolSize = 32;
 constexpr float kNaviWidth = 8;          // metres, as the map camera sees the route
 constexpr float kNaviHeight = 0.5f;      // metres above the road
 constexpr size_t kNaviStretchQuads = 24;  // route segments per culled stretch of the drawing

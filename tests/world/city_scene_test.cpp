@@ -74,7 +74,7 @@ TEST(CityScene, TrafficLightsPoolAndSpawnersAreInPlace) {
     EXPECT_EQ(city.scene().findAll<TrafficLightController>().size(), layout.lightGroups.size());
     const auto settings = city.scene().findAll<TrafikAyar>();
     ASSERT_EQ(settings.size(), 1u);
-    EXPECT_EQ(settings[0]->HavuzAraclari.size(), 40u);
+    EXPECT_EQ(settings[0]->HavuzAraclari.size(), 32u);
     // Loops outside the route groups are live at once; the rest wait for their route.
     size_t alwaysOn = 0, spawners = 0;
     for (const TrafficLoop& loop : layout.trafficLoops)
