@@ -92,6 +92,7 @@ struct GlRenderer::Frame {
 
 GlRenderer::GlRenderer()
     : software_(namesSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))),
+      baseInstance_(epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")),
       lit_(gl::kLitVertex, litSource(false).c_str()),
       litLocal_(gl::kLitVertex, litSource(true).c_str()),
       sky_(gl::kSkyVertex, gl::kSkyFragment),
@@ -289,22 +290,29 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mo
         program.set("uUnlit", m.unlit ? 1 : 0);
         // Instances come from the view's one upload; only where they start moves.
         glBindVertexArray(gm.vao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-        for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                                  reinterpret_cast<const void*>(firstInstance * sizeof(Mat4) + sizeof(glm::vec4) * size_t(c)));
+        if (!baseInstance_) pointInstancesAt(firstInstance);
         const GLsizei instances = GLsizei(b.models.size());
-        if (b.ranges.empty()) {
-            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, instances);
-            ++drawCalls_;
-        }
-        for (const IndexRange& r : b.ranges) {
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
-                                    reinterpret_cast<const void*>(size_t(r.first) * sizeof(uint32_t)), instances);
-            ++drawCalls_;
-        }
+        if (b.ranges.empty()) drawInstanced({0, uint32_t(gm.count)}, instances, firstInstance);
+        for (const IndexRange& r : b.ranges) drawInstanced(r, instances, firstInstance);
         firstInstance += b.models.size();
     }
+}
+
+void GlRenderer::pointInstancesAt(size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<const void*>(firstInstance * sizeof(Mat4) + sizeof(glm::vec4) * size_t(c)));
+}
+
+void GlRenderer::drawInstanced(const IndexRange& range, GLsizei instances, size_t firstInstance) {
+    const auto* offset = reinterpret_cast<const void*>(size_t(range.first) * sizeof(uint32_t));
+    if (baseInstance_)
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT, offset, instances,
+                                            GLuint(firstInstance));
+    else
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT, offset, instances);
+    ++drawCalls_;
 }
 
 void GlRenderer::drawPools(const ViewPlan& plan, const Lighting& l, const std::vector<Pool>& pools) {
