@@ -45,6 +45,7 @@ public:
 
 private:
     struct GpuMesh;
+    struct Instance;
     struct LocalLight;
     struct Lighting;
     struct Target;
@@ -66,7 +67,7 @@ private:
                      size_t& firstInstance);
     // Without base instances, the instance attributes are pointed at each batch's
     // run of the upload; re-pointing costs a software rasteriser more than the draw.
-    void pointInstancesAt(size_t firstInstance);
+    void pointInstancesAt(size_t firstInstance) const;
     void drawInstanced(const IndexRange& range, GLsizei instances, size_t firstInstance);
     void drawRain(const ViewPlan& plan, float seconds, float density);
     void drawShadows(const ViewPlan& plan, const std::vector<ContactShadow>& shadows);

@@ -67,6 +67,12 @@ void Program::set(const char* name, Vec3 v) const { glUniform3f(uniform(name), v
 void Program::set(const char* name, glm::vec4 v) const { glUniform4f(uniform(name), v.x, v.y, v.z, v.w); }
 void Program::set(const char* name, float f) const { glUniform1f(uniform(name), f); }
 void Program::set(const char* name, int i) const { glUniform1i(uniform(name), i); }
+void Program::set(const char* name, std::span<const glm::vec4> v) const {
+    glUniform4fv(uniform(name), GLsizei(v.size()), glm::value_ptr(v.front()));
+}
+void Program::set(const char* name, std::span<const Vec3> v) const {
+    glUniform3fv(uniform(name), GLsizei(v.size()), glm::value_ptr(v.front()));
+}
 
 bool RenderTarget::ensure(int width, int height, int samples, bool anisotropic) {
     if (width == width_ && height == height_ && samples == samples_ && anisotropic == anisotropic_) return false;

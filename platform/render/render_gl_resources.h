@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,9 @@ public:
     void set(const char* name, glm::vec4 v) const;
     void set(const char* name, float f) const;
     void set(const char* name, int i) const;
+    // A whole array uniform from its first element.
+    void set(const char* name, std::span<const glm::vec4> v) const;
+    void set(const char* name, std::span<const Vec3> v) const;
 
 private:
     Handle<deleteProgram> program_;
