@@ -61,6 +61,11 @@ Program::Program(const char* vertexSource, const char* fragmentSource) : program
     }
 }
 
+GLint Program::uniform(const char* name) const {
+    if (auto it = locations_.find(std::string_view(name)); it != locations_.end()) return it->second;
+    return locations_.emplace(name, glGetUniformLocation(program_.get(), name)).first->second;
+}
+
 void Program::set(const char* name, const Mat4& m) const { glUniformMatrix4fv(uniform(name), 1, GL_FALSE, glm::value_ptr(m)); }
 void Program::set(const char* name, glm::vec2 v) const { glUniform2f(uniform(name), v.x, v.y); }
 void Program::set(const char* name, Vec3 v) const { glUniform3f(uniform(name), v.x, v.y, v.z); }
