@@ -65,8 +65,9 @@ private:
     // Draws the batches whose instances start at `firstInstance` in the view's upload; moves it past them.
     void drawBatches(const std::vector<DrawBatch>& batches, BlendMode mode, const ViewPlan& plan, const Lighting& l,
                      size_t& firstInstance);
-    // Without base instances, the instance attributes are pointed at each batch's
-    // run of the upload; re-pointing costs a software rasteriser more than the draw.
+    // The instance attributes of the bound mesh, pointed at a run of the view's
+    // upload: once at the start where draws can begin at an instance (a changed
+    // vertex array is validated again at its next draw), else at each batch.
     void pointInstancesAt(size_t firstInstance) const;
     void drawInstanced(const IndexRange& range, GLsizei instances, size_t firstInstance);
     void drawRain(const ViewPlan& plan, float seconds, float density);
