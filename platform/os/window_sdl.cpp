@@ -1,5 +1,6 @@
 #include "platform/os/window_sdl.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace cb {
@@ -23,6 +24,10 @@ SdlWindow::SdlWindow(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         throw std::runtime_error("WINDOW: cannot open a window (" + why + ")");
     }
+    // Mesa's drivers then run their own work (on a software rasteriser, all the
+    // vertex shading) on a thread of theirs instead of the game's; a player can
+    // still set mesa_glthread=false.
+    setenv("mesa_glthread", "true", 0);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string why = SDL_GetError();

@@ -1,6 +1,7 @@
 #include "platform/render/render_gl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -54,6 +55,13 @@ struct GlRenderer::GpuMesh {
     uint64_t revision = ~uint64_t(0);
 };
 
+// One instance as the lit shader takes it: where it stands and its material.
+struct GlRenderer::Instance {
+    Mat4 model;
+    Vec3 colour;
+    glm::vec4 emission;  // w: 1 when unlit
+};
+
 struct GlRenderer::Target {
     gl::RenderTarget target;
     Ref<Camera> camera;
@@ -92,6 +100,7 @@ struct GlRenderer::Frame {
 
 GlRenderer::GlRenderer()
     : software_(namesSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))),
+      baseInstance_(epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")),
       lit_(gl::kLitVertex, litSource(false).c_str()),
       litLocal_(gl::kLitVertex, litSource(true).c_str()),
       sky_(gl::kSkyVertex, gl::kSkyFragment),
@@ -164,13 +173,11 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-        for (int c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(GLuint(2 + c));
-            glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                                  reinterpret_cast<const void*>(sizeof(glm::vec4) * size_t(c)));
-            glVertexAttribDivisor(GLuint(2 + c), 1);
+        for (GLuint a = 2; a <= 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
         }
+        pointInstancesAt(0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indices.get());
         glBindVertexArray(0);
     }
@@ -235,16 +242,25 @@ void GlRenderer::useLit(const gl::Program& program, const ViewPlan& plan, const 
     program.set("uEye", plan.eye);
     program.set("uFogColor", l.fogColor);
     program.set("uFogDensity", l.fogDensity);
+    program.set("uAlpha", 1.0f);
 }
 
 void GlRenderer::uploadInstances(const ViewPlan& plan) {
     // One upload a view into fresh storage: rewriting a buffer that queued draws
-    // still read would make a software rasteriser finish them first.
-    std::vector<Mat4> models;
-    for (const auto* list : {&plan.opaque, &plan.glow, &plan.blended})
-        for (const DrawBatch& b : *list) models.insert(models.end(), b.models.begin(), b.models.end());
+    // still read would make a software rasteriser finish them first. Each
+    // instance carries its material, so batches change no uniforms between draws.
+    std::vector<Instance> instances;
+    const std::pair<const std::vector<DrawBatch>*, BlendMode> lists[] = {
+        {&plan.opaque, BlendMode::opaque}, {&plan.glow, BlendMode::glow}, {&plan.blended, BlendMode::blended}};
+    for (const auto& [list, mode] : lists)
+        for (const DrawBatch& b : *list) {
+            const Material& m = *b.material;
+            Vec3 emission = rgb(m.emission) * (m.switchedBy ? m.switchedBy->color.a : 1.0f);
+            if (mode == BlendMode::glow) emission += rgb(m.color) * m.color.a * kGlowGain;
+            for (const Mat4& model : b.models) instances.push_back({model, rgb(m.color), glm::vec4(emission, m.unlit ? 1 : 0)});
+        }
     glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(models.size() * sizeof(Mat4)), models.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
 }
 
 void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mode, const ViewPlan& plan,
@@ -256,11 +272,17 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mo
         GpuMesh& gm = gpuMesh(*b.mesh);
         const Material& m = *b.material;
         // The lights that reach this batch, nearest the eye first.
-        std::vector<const LocalLight*> reach;
+        std::array<glm::vec4, kMaxLocalLights> positions, directions;
+        std::array<Vec3, kMaxLocalLights> colours;
+        size_t reach = 0;
         for (const LocalLight& light : l.locals)
-            if (reach.size() < kMaxLocalLights && !m.unlit && distanceTo(b.bounds, Vec3(light.position)) < light.position.w)
-                reach.push_back(&light);
-        const gl::Program& program = reach.empty() ? lit_ : litLocal_;
+            if (reach < kMaxLocalLights && !m.unlit && distanceTo(b.bounds, Vec3(light.position)) < light.position.w) {
+                positions[reach] = light.position;
+                directions[reach] = light.direction;
+                colours[reach] = light.colour;
+                ++reach;
+            }
+        const gl::Program& program = reach == 0 ? lit_ : litLocal_;
         if (&program != current) {
             if (&program == &litLocal_ && !localReady) {
                 useLit(litLocal_, plan, l);
@@ -270,41 +292,44 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, BlendMode mo
             }
             current = &program;
         }
-        if (!reach.empty()) {
-            program.set("uLightCount", int(reach.size()));
-            for (size_t i = 0; i < reach.size(); ++i) {
-                const std::string index = "[" + std::to_string(i) + "]";
-                program.set(("uLightPos" + index).c_str(), reach[i]->position);
-                program.set(("uLightDir" + index).c_str(), reach[i]->direction);
-                program.set(("uLightColor" + index).c_str(), reach[i]->colour);
-            }
+        if (reach > 0) {
+            program.set("uLightCount", int(reach));
+            program.set("uLightPos", std::span(positions.data(), reach));
+            program.set("uLightDir", std::span(directions.data(), reach));
+            program.set("uLightColor", std::span(colours.data(), reach));
+            program.set("uColor", rgb(m.color));
         }
-        Vec3 emission = rgb(m.emission) * (m.switchedBy ? m.switchedBy->color.a : 1.0f);
-        float alpha = 1;
-        if (mode == BlendMode::glow) emission += rgb(m.color) * m.color.a * kGlowGain;
-        if (mode == BlendMode::blended) alpha = m.color.a;
-        program.set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-        program.set("uEmission", emission);
-        program.set("uAlpha", alpha);
-        program.set("uUnlit", m.unlit ? 1 : 0);
+        if (mode == BlendMode::blended) program.set("uAlpha", m.color.a);
         // Instances come from the view's one upload; only where they start moves.
         glBindVertexArray(gm.vao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-        for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                                  reinterpret_cast<const void*>(firstInstance * sizeof(Mat4) + sizeof(glm::vec4) * size_t(c)));
+        if (!baseInstance_) pointInstancesAt(firstInstance);
         const GLsizei instances = GLsizei(b.models.size());
-        if (b.ranges.empty()) {
-            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, instances);
-            ++drawCalls_;
-        }
-        for (const IndexRange& r : b.ranges) {
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
-                                    reinterpret_cast<const void*>(size_t(r.first) * sizeof(uint32_t)), instances);
-            ++drawCalls_;
-        }
+        if (b.ranges.empty()) drawInstanced({0, uint32_t(gm.count)}, instances, firstInstance);
+        for (const IndexRange& r : b.ranges) drawInstanced(r, instances, firstInstance);
         firstInstance += b.models.size();
     }
+}
+
+void GlRenderer::pointInstancesAt(size_t firstInstance) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
+    const size_t start = firstInstance * sizeof(Instance);
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(start + sizeof(glm::vec4) * size_t(c)));
+    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(start + offsetof(Instance, colour)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(start + offsetof(Instance, emission)));
+}
+
+void GlRenderer::drawInstanced(const IndexRange& range, GLsizei instances, size_t firstInstance) {
+    const auto* offset = reinterpret_cast<const void*>(size_t(range.first) * sizeof(uint32_t));
+    if (baseInstance_)
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT, offset, instances,
+                                            GLuint(firstInstance));
+    else
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT, offset, instances);
+    ++drawCalls_;
 }
 
 void GlRenderer::drawPools(const ViewPlan& plan, const Lighting& l, const std::vector<Pool>& pools) {

@@ -45,6 +45,7 @@ public:
 
 private:
     struct GpuMesh;
+    struct Instance;
     struct LocalLight;
     struct Lighting;
     struct Target;
@@ -64,12 +65,18 @@ private:
     // Draws the batches whose instances start at `firstInstance` in the view's upload; moves it past them.
     void drawBatches(const std::vector<DrawBatch>& batches, BlendMode mode, const ViewPlan& plan, const Lighting& l,
                      size_t& firstInstance);
+    // The instance attributes of the bound mesh, pointed at a run of the view's
+    // upload: once at the start where draws can begin at an instance (a changed
+    // vertex array is validated again at its next draw), else at each batch.
+    void pointInstancesAt(size_t firstInstance) const;
+    void drawInstanced(const IndexRange& range, GLsizei instances, size_t firstInstance);
     void drawRain(const ViewPlan& plan, float seconds, float density);
     void drawShadows(const ViewPlan& plan, const std::vector<ContactShadow>& shadows);
     void drawPools(const ViewPlan& plan, const Lighting& l, const std::vector<Pool>& pools);
     void forgetStaleTargets(const std::vector<Camera*>& cameras);
 
     bool software_ = false;
+    bool baseInstance_ = false;  // draws can start at an instance (GL 4.2, or its extension)
     gl::Program lit_, litLocal_, sky_, rain_, shadow_, pool_;
     gl::VertexArray emptyVao_, rainVao_, quadVao_, poolVao_;
     gl::Buffer instances_, rainSeeds_, quad_, poolInstances_;

@@ -61,12 +61,23 @@ Program::Program(const char* vertexSource, const char* fragmentSource) : program
     }
 }
 
+GLint Program::uniform(const char* name) const {
+    if (auto it = locations_.find(std::string_view(name)); it != locations_.end()) return it->second;
+    return locations_.emplace(name, glGetUniformLocation(program_.get(), name)).first->second;
+}
+
 void Program::set(const char* name, const Mat4& m) const { glUniformMatrix4fv(uniform(name), 1, GL_FALSE, glm::value_ptr(m)); }
 void Program::set(const char* name, glm::vec2 v) const { glUniform2f(uniform(name), v.x, v.y); }
 void Program::set(const char* name, Vec3 v) const { glUniform3f(uniform(name), v.x, v.y, v.z); }
 void Program::set(const char* name, glm::vec4 v) const { glUniform4f(uniform(name), v.x, v.y, v.z, v.w); }
 void Program::set(const char* name, float f) const { glUniform1f(uniform(name), f); }
 void Program::set(const char* name, int i) const { glUniform1i(uniform(name), i); }
+void Program::set(const char* name, std::span<const glm::vec4> v) const {
+    glUniform4fv(uniform(name), GLsizei(v.size()), glm::value_ptr(v.front()));
+}
+void Program::set(const char* name, std::span<const Vec3> v) const {
+    glUniform3fv(uniform(name), GLsizei(v.size()), glm::value_ptr(v.front()));
+}
 
 bool RenderTarget::ensure(int width, int height, int samples, bool anisotropic) {
     if (width == width_ && height == height_ && samples == samples_ && anisotropic == anisotropic_) return false;

@@ -5,7 +5,11 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/math.h"
@@ -61,16 +65,25 @@ class Program {
 public:
     Program(const char* vertexSource, const char* fragmentSource);
     void use() const { glUseProgram(program_.get()); }
-    GLint uniform(const char* name) const { return glGetUniformLocation(program_.get(), name); }
+    // Looked up once per name: asking the driver waits for a threaded GL's queue.
+    GLint uniform(const char* name) const;
     void set(const char* name, const Mat4& m) const;
     void set(const char* name, glm::vec2 v) const;
     void set(const char* name, Vec3 v) const;
     void set(const char* name, glm::vec4 v) const;
     void set(const char* name, float f) const;
     void set(const char* name, int i) const;
+    // A whole array uniform from its first element.
+    void set(const char* name, std::span<const glm::vec4> v) const;
+    void set(const char* name, std::span<const Vec3> v) const;
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     Handle<deleteProgram> program_;
+    mutable std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
 };
 
 // A colour + depth target; multisampled targets have no texture and are resolved

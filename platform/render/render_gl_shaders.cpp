@@ -9,10 +9,10 @@ const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
+// The material comes with each instance: rgb colour; rgb emission, w 1 when unlit.
+layout(location = 6) in vec3 aColor;
+layout(location = 7) in vec4 aEmission;
 uniform mat4 uViewProj;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform int uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -30,26 +30,26 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     vNormal = n;
-    if (uUnlit != 0) {
-        vColor = uColor.rgb + uEmission;
+    if (aEmission.w > 0.5) {
+        vColor = aColor + aEmission.rgb;
         return;
     }
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
     float diffuse = max(dot(n, -uSunDir), 0.0);
-    vColor = uColor.rgb * (amb + uSunColor * diffuse) + uEmission;
+    vColor = aColor * (amb + uSunColor * diffuse) + aEmission.rgb;
 }
 )";
 
 // Local lights (headlights) are per pixel: their pools of light are smaller than
 // the ground's triangles. The renderer builds this with kLocalLights only for the
-// batches a light reaches; the rest skip the loop and the normal altogether.
+// batches of lit materials a light reaches; the rest skip the loop and the normal
+// altogether.
 const char* const kLitFragment = R"(
 const int kMaxLights = 4;
 in vec3 vWorld;
 in vec3 vColor;
 in vec3 vNormal;
-uniform vec4 uColor;
-uniform int uUnlit;
+uniform vec3 uColor;
 uniform float uAlpha;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
@@ -62,19 +62,17 @@ out vec4 fragColor;
 void main() {
     vec3 c = vColor;
 #ifdef kLocalLights
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = uLightPos[i].xyz - vWorld;
-            float d = length(toLight);
-            if (d >= uLightPos[i].w) continue;
-            vec3 l = toLight / d;
-            float fall = 1.0 - d / uLightPos[i].w;
-            float att = fall * fall;
-            if (uLightDir[i].w > 0.5) att *= smoothstep(0.82, 0.94, dot(-l, uLightDir[i].xyz));
-            // Wrapped diffuse: a road lit at a grazing angle still brightens.
-            c += uColor.rgb * uLightColor[i] * att * max(dot(n, l) * 0.5 + 0.5, 0.0);
-        }
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPos[i].xyz - vWorld;
+        float d = length(toLight);
+        if (d >= uLightPos[i].w) continue;
+        vec3 l = toLight / d;
+        float fall = 1.0 - d / uLightPos[i].w;
+        float att = fall * fall;
+        if (uLightDir[i].w > 0.5) att *= smoothstep(0.82, 0.94, dot(-l, uLightDir[i].xyz));
+        // Wrapped diffuse: a road lit at a grazing angle still brightens.
+        c += uColor * uLightColor[i] * att * max(dot(n, l) * 0.5 + 0.5, 0.0);
     }
 #endif
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -111,6 +111,9 @@ const std::vector<SceneItem>& SceneItemCache::gather(const Scene& scene) {
             item.material = material;
             item.model = go.worldMatrix();
             item.bounds = transformBounds(*mesh, item.model);
+            item.partBounds.clear();
+            for (const MeshPart& part : mesh->parts)
+                item.partBounds.push_back(transformBounds(part.boundsMin, part.boundsMax, item.model));
             was = source;
         }
         item.layer = go.layer();
@@ -147,6 +150,17 @@ struct Viewer {
     }
 };
 
+struct BatchKey {
+    const Mesh* mesh;
+    const Material* material;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        return std::hash<const void*>{}(k.mesh) * 31 + std::hash<const void*>{}(k.material);
+    }
+};
+
 void grow(DrawBatch& b, const Aabb& bounds, Vec3 eye) {
     const bool first = b.models.empty() && b.ranges.empty();
     b.bounds = first ? bounds : Aabb{glm::min(b.bounds.min, bounds.min), glm::max(b.bounds.max, bounds.max)};
@@ -156,8 +170,9 @@ void grow(DrawBatch& b, const Aabb& bounds, Vec3 eye) {
 // The parts of a parted item's mesh the view sees, as ranges with neighbours
 // merged (one draw for a run of them); false when it sees none.
 bool addSeenParts(DrawBatch& b, const SceneItem& item, const Viewer& viewer) {
-    for (const MeshPart& part : item.mesh->parts) {
-        const Aabb bounds = transformBounds(part.boundsMin, part.boundsMax, item.model);
+    for (size_t i = 0; i < item.mesh->parts.size(); ++i) {
+        const MeshPart& part = item.mesh->parts[i];
+        const Aabb& bounds = item.partBounds[i];
         if (!viewer.sees(bounds, item.drawDistance)) continue;
         grow(b, bounds, viewer.plan.eye);
         if (!b.ranges.empty() && b.ranges.back().first + b.ranges.back().count == part.firstIndex)
@@ -183,29 +198,32 @@ ViewPlan planView(const std::vector<SceneItem>& items, const Camera& camera, flo
     slice[3][0] = -(cullX.y + cullX.x) / (cullX.y - cullX.x);
     const Viewer viewer{camera, plan, Frustum(slice * plan.projection * plan.view), pixelHeight};
     // Instances share a batch by mesh and material; a parted mesh's item batches
-    // alone (the third key), with the ranges its view sees.
-    std::map<std::tuple<const Mesh*, const Material*, size_t>, DrawBatch> batches;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const SceneItem& item = items[i];
+    // alone, with the ranges its view sees. Batches keep the order items first
+    // showed them in.
+    std::vector<DrawBatch> batches;
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchOf;
+    for (const SceneItem& item : items) {
         if (!cameraSeesLayer(camera, item.layer) || !viewer.sees(item.bounds, item.drawDistance)) {
             ++plan.culled;
             continue;
         }
-        const bool parted = !item.mesh->parts.empty();
-        const std::tuple<const Mesh*, const Material*, size_t> key{item.mesh, item.material, parted ? i + 1 : 0};
-        DrawBatch& b = batches[key];
-        b.mesh = item.mesh;
-        b.material = item.material;
-        if (!parted) {
-            grow(b, item.bounds, plan.eye);
-        } else if (!addSeenParts(b, item, viewer)) {
-            batches.erase(key);
-            ++plan.culled;
+        if (!item.mesh->parts.empty()) {
+            DrawBatch b{item.mesh, item.material};
+            if (!addSeenParts(b, item, viewer)) {
+                ++plan.culled;
+                continue;
+            }
+            b.models.push_back(item.model);
+            batches.push_back(std::move(b));
             continue;
         }
+        const auto [at, fresh] = batchOf.try_emplace(BatchKey{item.mesh, item.material}, batches.size());
+        if (fresh) batches.push_back(DrawBatch{item.mesh, item.material});
+        DrawBatch& b = batches[at->second];
+        grow(b, item.bounds, plan.eye);
         b.models.push_back(item.model);
     }
-    for (auto& [key, batch] : batches) {
+    for (DrawBatch& batch : batches) {
         switch (blendModeOf(*batch.material)) {
             case BlendMode::opaque: plan.opaque.push_back(std::move(batch)); break;
             case BlendMode::blended: plan.blended.push_back(std::move(batch)); break;

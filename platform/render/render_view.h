@@ -79,6 +79,7 @@ struct SceneItem {
     const Material* material = nullptr;
     Mat4 model{1};
     Aabb bounds;
+    std::vector<Aabb> partBounds;  // the world boxes of the mesh's parts, in their order
     int layer = 0;
     float drawDistance = 0;  // metres; 0: as far as the camera sees
 };

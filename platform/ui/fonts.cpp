@@ -79,7 +79,8 @@ GameFont::GameFont(FontFiles files) : files_(std::move(files)) {
 bool GameFont::want(std::string_view text) {
     // Changing labels (speed, counters) would grow the memo without end.
     if (seen_.size() > kSeenLimit) seen_.clear();
-    if (!seen_.emplace(text).second) return false;
+    if (seen_.contains(text)) return false;
+    seen_.emplace(text);
     bool added = false;
     for (uint32_t cp : codePoints(text))
         // Dear ImGui 1.86 keeps 16-bit glyph codes: the game's texts stay in the BMP.

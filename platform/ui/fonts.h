@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,7 +46,12 @@ public:
 private:
     FontFiles files_;
     std::set<uint32_t> wanted_;
-    std::unordered_set<std::string> seen_;  // texts already offered, so steady labels cost a lookup
+    // Looks texts up as views: a label offered each frame costs no copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_set<std::string, TextHash, std::equal_to<>> seen_;  // texts already offered, so steady labels cost a lookup
     std::vector<ImWchar> ranges_;
     ImFont* font_ = nullptr;
     bool stale_ = true;

@@ -132,7 +132,9 @@ std::vector<PlacedElement> layoutUi(const Scene& scene, UiScreen screen) {
     const std::unordered_set<const GameObject*> withUi = objectsWithUi(scene);
     Placer placer(out, withUi);
     // Top-level objects take their `order` too: a menu panel is drawn over the HUD.
+    // Only those with UI are sorted: the city's thousands of roots have none.
     std::vector<GameObject*> roots = scene.roots();
+    std::erase_if(roots, [&](const GameObject* go) { return !withUi.count(go); });
     std::stable_sort(roots.begin(), roots.end(),
                      [](const GameObject* a, const GameObject* b) { return orderOf(*a) < orderOf(*b); });
     for (const GameObject* go : roots) placer.visit(*go, root);

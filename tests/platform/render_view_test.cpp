@@ -191,6 +191,19 @@ TEST(RenderView, PartedMeshesDrawOnlyTheirSeenPartsInMergedRanges) {
         }
         EXPECT_NEAR(b.nearest, 20, 1) << "the nearest seen part, not the mesh's centre";
     }
+
+    // Kept from frame to frame, the parts' boxes follow the object: moved 400 m
+    // to the left, only the side part is ahead of a narrow eye.
+    r.drawDistance = 0;
+    cam.fieldOfView = 30;
+    SceneItemCache cache;
+    (void)cache.gather(scene);
+    go.setPosition({-400, 0, 0});
+    const ViewPlan moved = planView(cache.gather(scene), cam, 16.0f / 9.0f);
+    ASSERT_EQ(moved.opaque.size(), 1u);
+    ASSERT_EQ(moved.opaque[0].ranges.size(), 1u);
+    EXPECT_EQ(moved.opaque[0].ranges[0].first, 5 * n);
+    EXPECT_EQ(moved.opaque[0].ranges[0].count, n);
 }
 
 TEST(RenderView, LayersDecideWhichCamerasDrawAnObject) {
