@@ -113,7 +113,9 @@ private:
 
 // A fresh profile folder named after the running test.
 std::string freshProfile() {
-    const std::string dir = testing::TempDir() + "autopilot_" +
+    // The process id keeps two test runs on one machine (two checkouts, say) out
+    // of each other's profiles: the second game would find the first one's lock.
+    const std::string dir = testing::TempDir() + "autopilot_" + std::to_string(getpid()) + "_" +
                             testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
