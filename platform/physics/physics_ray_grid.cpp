@@ -65,7 +65,7 @@ void RayGrid::file(uint32_t slot) {
         return;
     }
     for (int x = c.x0; x <= c.x1; ++x)
-        for (int z = c.z0; z <= c.z1; ++z) cells_[bucket(x, z)].push_back(slot);
+        for (int z = c.z0; z <= c.z1; ++z) cells_[looseBucket(x, z)].push_back(slot);
 }
 
 void RayGrid::unfile(uint32_t slot) {
@@ -75,7 +75,7 @@ void RayGrid::unfile(uint32_t slot) {
         return;
     }
     for (int x = c.x0; x <= c.x1; ++x)
-        for (int z = c.z0; z <= c.z1; ++z) std::erase(cells_[bucket(x, z)], slot);
+        for (int z = c.z0; z <= c.z1; ++z) std::erase(cells_[looseBucket(x, z)], slot);
 }
 
 // Moves every still object into the packed table and rebuilds it, leaving out

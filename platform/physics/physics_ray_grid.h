@@ -6,9 +6,9 @@
 // more than looking in the one to four cells a 5 m ray crosses. Objects are filed
 // by their broadphase bounding box, so the grid finds the same candidates the
 // broadphase would; the caller tests each one exactly. Objects too wide to file
-// cell by cell are kept in a short list every query looks at. The cells are a
-// flat table that wraps around every few kilometres: a city fits inside one
-// wrap, and cells further apart sharing a bucket only cost a box test.
+// cell by cell are kept in a short list every query looks at. The cells are
+// flat tables that wrap around (every few kilometres, so that a city fits inside
+// one wrap): cells further apart sharing a bucket only cost a box test.
 //
 // Most objects (a city's buildings, kerbs and signs) never move once placed.
 // Once enough of them have gathered they are packed into a second table, built
@@ -67,7 +67,10 @@ private:
     static constexpr float kPerCell = 1.0f / 16;  // cells per metre (a power of two: the product is exact)
     static constexpr int kMaxCellsFiled = 64;      // wider objects go on the list every query sees
     static constexpr float kFar = 1e6f;  // metres from the origin beyond which nothing is filed by cell
-    static constexpr int kWrap = 256;    // cells along each side of the table
+    static constexpr int kWrap = 256;    // cells along each side of the packed table
+    // The moving table holds a few hundred objects at most: a small one stays in
+    // the cache, and the rare objects sharing a bucket only cost a box test.
+    static constexpr int kLooseWrap = 64;
     // floor(metres / cell side); the callers keep |metres| far inside int range.
     static int cellIndex(float metres) {
         const float cells = metres * kPerCell;
@@ -76,6 +79,9 @@ private:
     }
     static Cells cellsOf(const btVector3& low, const btVector3& high);
     static size_t bucket(int x, int z) { return size_t(x & (kWrap - 1)) * kWrap + size_t(z & (kWrap - 1)); }
+    static size_t looseBucket(int x, int z) {
+        return size_t(x & (kLooseWrap - 1)) * kLooseWrap + size_t(z & (kLooseWrap - 1));
+    }
     void file(uint32_t slot);
     void unfile(uint32_t slot);
     // Counted towards the next repack: filed by cell in cells_ and never moved.
@@ -89,7 +95,7 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kWrap) * kWrap);
+    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kLooseWrap) * kLooseWrap);
     std::vector<uint32_t> wide_;
     uint32_t stamp_ = 0;
     size_t stillLoose_ = 0;  // records in cells_ that have never moved
@@ -135,9 +141,9 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
     const bool anyPacked = !packed_.empty();
     for (int x = range.x0; x <= range.x1; ++x)
         for (int z = range.z0; z <= range.z1; ++z) {
-            const size_t b = bucket(x, z);
-            for (uint32_t slot : cells_[b]) visit(slot);
+            for (uint32_t slot : cells_[looseBucket(x, z)]) visit(slot);
             if (!anyPacked) continue;
+            const size_t b = bucket(x, z);
             for (uint32_t i = packedStart_[b], end = packedStart_[b + 1]; i < end; ++i) {
                 const Packed& p = packed_[i];
                 if (p.lowX <= high.x() && low.x() <= p.highX && p.lowZ <= high.z() && low.z() <= p.highZ &&

@@ -80,10 +80,14 @@ TEST(PhysicsRayGrid, FindsExactlyTheBoxesAQueryMeetsThroughEveryChange) {
     for (size_t i = 0; i < 300; i += 7) g.drop(i);
     for (int i = 0; i < 200; ++i) g.add({at(random), 0, at(random)}, {size(random), 1, size(random)});
     g.expectSameAsEveryBox(random, 450);
-    // Enough new still boxes for a second packing, and the movers keep moving.
+    // Enough new still boxes for a second packing, and the movers keep moving,
+    // some kilometres out where the tables wrap onto the city.
+    std::uniform_real_distribution<float> far(-3000, 3000);
     for (int i = 0; i < 400; ++i) g.add({at(random), 0, at(random)}, {size(random), 1, size(random)});
     for (size_t i = 0; i < 400; i += 3) g.move(g.objects[i], {at(random), 3, at(random)});
+    for (size_t i = 1; i < 400; i += 3) g.move(g.objects[i], {far(random), 3, far(random)});
     g.expectSameAsEveryBox(random, 450);
+    g.expectSameAsEveryBox(random, 3000);
 }
 
 }  // namespace
