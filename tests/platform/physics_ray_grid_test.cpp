@@ -86,6 +86,9 @@ TEST(PhysicsRayGrid, FindsExactlyTheBoxesAQueryMeetsThroughEveryChange) {
     for (int i = 0; i < 400; ++i) g.add({at(random), 0, at(random)}, {size(random), 1, size(random)});
     for (size_t i = 0; i < 400; i += 3) g.move(g.objects[i], {at(random), 3, at(random)});
     for (size_t i = 1; i < 400; i += 3) g.move(g.objects[i], {far(random), 3, far(random)});
+    for (int nudge = 0; nudge < 3; ++nudge)  // small moves, mostly within the same cells
+        for (size_t i = 0; i < 400; i += 3)
+            g.move(g.objects[i], g.objects[i].object->getWorldTransform().getOrigin() + btVector3(0.5f, 0, -0.5f));
     g.expectSameAsEveryBox(random, 450);
     g.expectSameAsEveryBox(random, 3000);
 }
