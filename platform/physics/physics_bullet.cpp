@@ -50,6 +50,25 @@ public:
     }
 };
 
+// A wheel ray comes down from above onto a tile's flat top at y = 0 (the box's
+// margin is inside its half extents, so the top is exactly there): the plane
+// gives the hit without Bullet's iterative convex cast. True when that settles
+// the tile, hit or miss; a ray starting at or under the top is left to Bullet.
+bool hitGroundTop(const btVector3& from, const btVector3& to, const btCollisionObject& tile,
+                  btCollisionWorld::RayResultCallback& nearest) {
+    if (!(from.y() > 0)) return false;
+    if (to.y() > 0) return true;  // ends above the ground: nothing of a tile to hit
+    const btScalar fraction = from.y() / (from.y() - to.y());
+    const btVector3 point = from.lerp(to, fraction);
+    const btVector3& centre = tile.getWorldTransform().getOrigin();
+    const btScalar half = kGroundTile / 2;
+    if (!(std::abs(point.x() - centre.x()) <= half && std::abs(point.z() - centre.z()) <= half)) return true;
+    if (fraction >= nearest.m_closestHitFraction) return true;
+    btCollisionWorld::LocalRayResult result(&tile, nullptr, btVector3(0, 1, 0), fraction);
+    nearest.addSingleResult(result, true);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -535,7 +554,8 @@ void BulletWorld::solidRayTest(const btVector3& from, const btVector3& to, const
     const int z1 = int(std::floor(std::max(from.z(), to.z()) / kGroundTile));
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
-            if (auto tile = groundTiles_.find({x, z}); tile != groundTiles_.end()) test(*tile->second);
+            if (auto tile = groundTiles_.find({x, z}); tile != groundTiles_.end())
+                if (!hitGroundTop(from, to, *tile->second, nearest)) test(*tile->second);
 }
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {

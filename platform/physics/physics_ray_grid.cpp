@@ -1,6 +1,7 @@
 #include "platform/physics/physics_ray_grid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace cb {
 
@@ -22,20 +23,37 @@ void RayGrid::place(const btCollisionObject& object, Slot& slot) {
     }
     Record& r = records_[slot];
     if (!added && r.low == proxy->m_aabbMin && r.high == proxy->m_aabbMax) return;
+    const bool wasStill = stillLoose(r);
+    bool refile = added;
+    if (!added) {
+        r.moved = true;
+        if (r.packed) {
+            unpack(slot);
+            refile = true;
+        }
+    }
     const Cells cells = cellsOf(proxy->m_aabbMin, proxy->m_aabbMax);
-    const bool refile = added || !(cells == r.cells);
-    if (refile && !added) unfile(slot);
+    if (!refile && !(cells == r.cells)) {
+        unfile(slot);
+        refile = true;
+    }
     r.object = &object;
     r.low = proxy->m_aabbMin;
     r.high = proxy->m_aabbMax;
     r.cells = cells;
     if (refile) file(slot);
+    stillLoose_ = stillLoose_ - size_t(wasStill) + size_t(stillLoose(r));
 }
 
 void RayGrid::remove(Slot& slot) {
     if (slot == kNoSlot) return;
-    unfile(slot);
-    records_[slot] = Record{};
+    Record& r = records_[slot];
+    stillLoose_ -= size_t(stillLoose(r));
+    if (r.packed)
+        unpack(slot);
+    else
+        unfile(slot);
+    r = Record{};
     freeSlots_.push_back(slot);
     slot = kNoSlot;
 }
@@ -47,7 +65,7 @@ void RayGrid::file(uint32_t slot) {
         return;
     }
     for (int x = c.x0; x <= c.x1; ++x)
-        for (int z = c.z0; z <= c.z1; ++z) cells_[bucket(x, z)].push_back(slot);
+        for (int z = c.z0; z <= c.z1; ++z) cells_[looseBucket(x, z)].push_back(slot);
 }
 
 void RayGrid::unfile(uint32_t slot) {
@@ -57,7 +75,51 @@ void RayGrid::unfile(uint32_t slot) {
         return;
     }
     for (int x = c.x0; x <= c.x1; ++x)
-        for (int z = c.z0; z <= c.z1; ++z) std::erase(cells_[bucket(x, z)], slot);
+        for (int z = c.z0; z <= c.z1; ++z) std::erase(cells_[looseBucket(x, z)], slot);
+}
+
+// Moves every still object into the packed table and rebuilds it, leaving out
+// the boxes of objects that have left it since the last build.
+void RayGrid::pack() {
+    for (uint32_t slot = 0; slot < records_.size(); ++slot)
+        if (stillLoose(records_[slot])) {
+            unfile(slot);
+            records_[slot].packed = true;
+        }
+    stillLoose_ = 0;
+    packedStart_.assign(size_t(kWrap) * kWrap + 1, 0);
+    auto eachPackedCell = [&](auto&& g) {
+        for (uint32_t slot = 0; slot < records_.size(); ++slot) {
+            const Record& r = records_[slot];
+            if (!r.packed) continue;
+            for (int x = r.cells.x0; x <= r.cells.x1; ++x)
+                for (int z = r.cells.z0; z <= r.cells.z1; ++z) g(slot, r, bucket(x, z));
+        }
+    };
+    eachPackedCell([&](uint32_t, const Record&, size_t b) { ++packedStart_[b + 1]; });
+    for (size_t b = 1; b < packedStart_.size(); ++b) packedStart_[b] += packedStart_[b - 1];
+    packed_.resize(packedStart_.back());
+    std::vector<uint32_t> next(packedStart_.begin(), packedStart_.end() - 1);
+    eachPackedCell([&](uint32_t slot, const Record& r, size_t b) {
+        packed_[next[b]++] = Packed{r.low.x(),  r.low.y(),   r.low.z(),   r.high.x(), r.high.y(),
+                                    r.high.z(), r.cells.x0, r.cells.z0, slot};
+    });
+}
+
+// Takes an object out of the packed table: its boxes there are made empty so
+// that no query meets them until the next build drops them.
+void RayGrid::unpack(uint32_t slot) {
+    Record& r = records_[slot];
+    for (int x = r.cells.x0; x <= r.cells.x1; ++x)
+        for (int z = r.cells.z0; z <= r.cells.z1; ++z) {
+            const size_t b = bucket(x, z);
+            for (uint32_t i = packedStart_[b]; i < packedStart_[b + 1]; ++i)
+                if (packed_[i].slot == slot) {
+                    packed_[i].lowX = std::numeric_limits<float>::infinity();
+                    packed_[i].highX = -std::numeric_limits<float>::infinity();
+                }
+        }
+    r.packed = false;
 }
 
 }  // namespace cb

@@ -6,13 +6,20 @@
 // more than looking in the one to four cells a 5 m ray crosses. Objects are filed
 // by their broadphase bounding box, so the grid finds the same candidates the
 // broadphase would; the caller tests each one exactly. Objects too wide to file
-// cell by cell are kept in a short list every query looks at. The cells are a
-// flat table that wraps around every few kilometres: a city fits inside one
-// wrap, and cells further apart sharing a bucket only cost a box test.
+// cell by cell are kept in a short list every query looks at. The cells are
+// flat tables that wrap around (every few kilometres, so that a city fits inside
+// one wrap): cells further apart sharing a bucket only cost a box test.
+//
+// Most objects (a city's buildings, kerbs and signs) never move once placed.
+// Once enough of them have gathered they are packed into a second table, built
+// in one go, whose buckets hold the boxes themselves in one flat array: a query
+// reads them in a row and keeps no marks. Only what moves stays in the first
+// table; an object moving for the first time leaves the packed table for good.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -46,11 +53,24 @@ private:
         btVector3 low, high;
         Cells cells;
         uint32_t stamp = 0;  // the last query that looked at it
+        bool moved = false;  // re-placed somewhere else since it was added
+        bool packed = false; // filed in the packed table, not in cells_
     };
+    // A still object's box in a packed bucket, with its first cell: an object over
+    // several cells is reported only from the first of them the query looks at.
+    struct Packed {
+        float lowX, lowY, lowZ, highX, highY, highZ;
+        int x0, z0;
+        uint32_t slot;
+    };
+    static constexpr size_t kPackAt = 256;  // still objects in cells_ that make a repack worthwhile
     static constexpr float kPerCell = 1.0f / 16;  // cells per metre (a power of two: the product is exact)
     static constexpr int kMaxCellsFiled = 64;      // wider objects go on the list every query sees
     static constexpr float kFar = 1e6f;  // metres from the origin beyond which nothing is filed by cell
-    static constexpr int kWrap = 256;    // cells along each side of the table
+    static constexpr int kWrap = 256;    // cells along each side of the packed table
+    // The moving table holds a few hundred objects at most: a small one stays in
+    // the cache, and the rare objects sharing a bucket only cost a box test.
+    static constexpr int kLooseWrap = 64;
     // floor(metres / cell side); the callers keep |metres| far inside int range.
     static int cellIndex(float metres) {
         const float cells = metres * kPerCell;
@@ -59,8 +79,15 @@ private:
     }
     static Cells cellsOf(const btVector3& low, const btVector3& high);
     static size_t bucket(int x, int z) { return size_t(x & (kWrap - 1)) * kWrap + size_t(z & (kWrap - 1)); }
+    static size_t looseBucket(int x, int z) {
+        return size_t(x & (kLooseWrap - 1)) * kLooseWrap + size_t(z & (kLooseWrap - 1));
+    }
     void file(uint32_t slot);
     void unfile(uint32_t slot);
+    // Counted towards the next repack: filed by cell in cells_ and never moved.
+    static bool stillLoose(const Record& r) { return r.object && !r.moved && !r.packed && !r.cells.wide; }
+    void pack();
+    void unpack(uint32_t slot);
     static bool meets(const Record& r, const btVector3& low, const btVector3& high) {
         return r.low.x() <= high.x() && low.x() <= r.high.x() && r.low.y() <= high.y() && low.y() <= r.high.y() &&
                r.low.z() <= high.z() && low.z() <= r.high.z();
@@ -68,9 +95,12 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kWrap) * kWrap);
+    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kLooseWrap) * kLooseWrap);
     std::vector<uint32_t> wide_;
     uint32_t stamp_ = 0;
+    size_t stillLoose_ = 0;  // records in cells_ that have never moved
+    std::vector<uint32_t> packedStart_;  // bucket b's boxes are packed_[start[b], start[b + 1])
+    std::vector<Packed> packed_;
 };
 
 inline RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& high) {
@@ -90,6 +120,7 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
     high.setMax(to);
     low -= btVector3(pad, pad, pad);
     high += btVector3(pad, pad, pad);
+    if (stillLoose_ >= kPackAt) pack();
     if (++stamp_ == 0) {
         for (Record& r : records_) r.stamp = 0;
         stamp_ = 1;
@@ -107,9 +138,20 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
         return;
     }
     for (uint32_t slot : wide_) visit(slot);
+    const bool anyPacked = !packed_.empty();
     for (int x = range.x0; x <= range.x1; ++x)
-        for (int z = range.z0; z <= range.z1; ++z)
-            for (uint32_t slot : cells_[bucket(x, z)]) visit(slot);
+        for (int z = range.z0; z <= range.z1; ++z) {
+            for (uint32_t slot : cells_[looseBucket(x, z)]) visit(slot);
+            if (!anyPacked) continue;
+            const size_t b = bucket(x, z);
+            for (uint32_t i = packedStart_[b], end = packedStart_[b + 1]; i < end; ++i) {
+                const Packed& p = packed_[i];
+                if (p.lowX <= high.x() && low.x() <= p.highX && p.lowZ <= high.z() && low.z() <= p.highZ &&
+                    p.lowY <= high.y() && low.y() <= p.highY && std::max(p.x0, range.x0) == x &&
+                    std::max(p.z0, range.z0) == z)
+                    f(*records_[p.slot].object);
+            }
+        }
 }
 
 }  // namespace cb

@@ -7,7 +7,9 @@ namespace cb::test {
 namespace {
 
 struct BusWorld {
-    BusWorld() : w([this](Scene& s) { bus = addTestBus(s); }) { run(100); }  // settle
+    explicit BusWorld(Vec3 start = Vec3(0, 0.7f, 0)) : w([this, start](Scene& s) { bus = addTestBus(s, start); }) {
+        run(100);  // settle
+    }
     void run(int steps) {
         for (int i = 0; i < steps; ++i) w.engine.frame(kStep);
     }
@@ -17,17 +19,23 @@ struct BusWorld {
 };
 
 TEST(PhysicsVehicle, StandsOnItsSuspension) {
-    BusWorld b;
-    for (WheelCollider* wheel : b.bus.wheels) {
-        EXPECT_TRUE(wheel->isGrounded());
-        Vec3 p;
-        Quat q;
-        wheel->getWorldPose(p, q);
-        EXPECT_NEAR(p.y, 0.5f, 0.02f);  // wheel centre one radius above the ground
+    // The ground is laid in square tiles: the bus stands the same on one tile, on
+    // the corner of four, with wheels either side of a seam, and far out.
+    const Vec3 places[] = {{0, 0.7f, 0}, {57, 0.7f, -81}, {200, 0.7f, 33}, {-12.5f, 0.7f, 400}, {3210, 0.7f, -4399}};
+    for (Vec3 place : places) {
+        SCOPED_TRACE(printValue(place));
+        BusWorld b(place);
+        for (WheelCollider* wheel : b.bus.wheels) {
+            EXPECT_TRUE(wheel->isGrounded());
+            Vec3 p;
+            Quat q;
+            wheel->getWorldPose(p, q);
+            EXPECT_NEAR(p.y, 0.5f, 0.02f);  // wheel centre one radius above the ground
+        }
+        // The springs carry a quarter of the weight each: 9.81 / (4 * 20) m compressed.
+        EXPECT_NEAR(b.bus.root().position().y, 0.5f + 0.3f - 9.81f / 80.0f, 0.03f);
+        EXPECT_LT(b.speed(), 0.05f);
     }
-    // The springs carry a quarter of the weight each: 9.81 / (4 * 20) m compressed.
-    EXPECT_NEAR(b.bus.root().position().y, 0.5f + 0.3f - 9.81f / 80.0f, 0.03f);
-    EXPECT_LT(b.speed(), 0.05f);
 }
 
 TEST(PhysicsVehicle, MotorTorqueAcceleratesByForceOverMass) {
