@@ -38,12 +38,13 @@ void DelayedCalls::runDue(double now) {
         freeSlots_.push_back(slot);
         Object* target = Object::find(call.target);
         if (!target) continue;  // destroyed since it was scheduled
-        // The id says which kind of object it was scheduled on; a reused slot has a
-        // new generation and is never found here.
+        // The call's kind says which kind of object it was scheduled on, and a reused
+        // slot has a new generation and is never found here: no cast needs checking.
         if (call.destroy) {
-            if (auto* g = dynamic_cast<GameObject*>(target)) g->scene().destroy(*g);
-        } else if (auto* c = dynamic_cast<Component*>(target)) {
-            c->call(call.operation);
+            auto& g = static_cast<GameObject&>(*target);
+            g.scene().destroy(g);
+        } else {
+            static_cast<Component&>(*target).call(call.operation);
         }
     }
 }
