@@ -74,7 +74,7 @@ void Engine::frame(float dt) {
         while (accumulator_ + 1e-6 >= GameClock::kFixedStep && steps < GameClock::kMaxStepsPerFrame) {
             clock_.deltaTime = GameClock::kFixedStep;
             s.fixedUpdate();
-            s.physics().step(GameClock::kFixedStep);
+            if (s.hasPhysics()) s.physics().step(GameClock::kFixedStep);
             s.runPendingStarts();
             accumulator_ -= GameClock::kFixedStep;
             ++steps;

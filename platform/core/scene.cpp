@@ -9,10 +9,14 @@
 
 namespace cb {
 
-Scene::Scene(Engine& engine, int buildIndex)
-    : engine_(engine), buildIndex_(buildIndex), physics_(createPhysicsWorld(*this)) {}
+Scene::Scene(Engine& engine, int buildIndex) : engine_(engine), buildIndex_(buildIndex) {}
 
 Scene::~Scene() { destroyAll(); }
+
+PhysicsWorld& Scene::physics() {
+    if (!physics_) physics_ = createPhysicsWorld(*this);
+    return *physics_;
+}
 
 GameObject& Scene::newObject(std::string name, GameObject* parent, bool asTemplate) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));

@@ -68,7 +68,11 @@ public:
     const std::vector<Component*>& components() const { return components_; }
 
     RenderSettings& renderSettings() { return renderSettings_; }
-    PhysicsWorld& physics() { return *physics_; }
+    // Made on first use: the menus' scenes never touch one, and a Bullet world
+    // costs a millisecond or two to make and to take apart.
+    PhysicsWorld& physics();
+    // Whether anything has used the physics world yet: an unmade one has nothing to step.
+    bool hasPhysics() const { return physics_ != nullptr; }
 
     // Frame phases, run by Engine::frame.
     void goLive();

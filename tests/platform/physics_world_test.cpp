@@ -25,6 +25,18 @@ TEST(PhysicsWorld, BoxFallsOntoTheGroundPlaneAndRests) {
     EXPECT_LT(glm::length(crate->getComponent<Rigidbody>()->velocity()), 0.05f);
 }
 
+// A scene with no bodies (the menus) makes no world; a body added later, after
+// frames without one, gets a world and is stepped from then on.
+TEST(PhysicsWorld, TheWorldIsMadeWhenTheFirstBodyJoins) {
+    EngineWithScene w;
+    runSteps(w, 5);
+    EXPECT_FALSE(w.scene().hasPhysics());
+    Rigidbody& rb = addCubeBody(w.scene(), "Crate", Vec3(0, 3, 0), true);
+    EXPECT_TRUE(w.scene().hasPhysics());
+    runSteps(w, 150);
+    EXPECT_NEAR(rb.gameObject().position().y, 0.5f, 0.02f);
+}
+
 TEST(PhysicsWorld, LinearDragShrinksVelocityByOnePlusDragTimesStep) {
     EngineWithScene w([](Scene& s) {
         Rigidbody& rb = addCubeBody(s, "Puck", Vec3(0, 5, 0));
