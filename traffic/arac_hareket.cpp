@@ -11,10 +11,11 @@ namespace cb {
 
 namespace {
 
-// Moves from `from` towards `to` by at most `maxStep`, landing on `to` when it is that near.
-Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
+// Moves from `from` towards `to` by at most `maxStep`, landing on `to` when it is
+// that near; `dist` is the distance it started from, which the caller needs too.
+Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep, float& dist) {
     const Vec3 d = to - from;
-    const float dist = glm::length(d);
+    dist = glm::length(d);
     if (dist == 0 || dist <= maxStep) return to;
     return from + d / dist * maxStep;
 }
@@ -102,13 +103,14 @@ void AracHareket::fixedUpdate() {
     const Vec3 target = waypoint->position();
     const Vec3 start = car.position();
     const float dt = engine().clock().deltaTime;
-    const Vec3 moved = moveTowards(start, target, aracHizi * dt);
+    float startDistance = 0;
+    const Vec3 moved = moveTowards(start, target, aracHizi * dt, startDistance);
     // Landing on the waypoint leaves no direction to face: the heading aims at identity then.
     const Quat heading = lookRotation(target - moved);
     const Quat turned = glm::slerp(car.rotation(), heading, std::clamp(dt * donusHizi, 0.0f, 1.0f));
     car.setPositionAndRotation(moved, turned);
 
-    if (glm::distance(start, target) <= ulasmaMesafesi) ++hedefNumarasi;
+    if (startDistance <= ulasmaMesafesi) ++hedefNumarasi;
     if (hedefNumarasi >= count) hedefNumarasi = 0;
 }
 
@@ -132,9 +134,11 @@ void AracHareket::blink(const RefList<MeshRenderer>& renderers, OwnMaterials& co
 void AracHareket::lateUpdate() {
     const GameObject* bus = PlayerKonum.get();
     if (bus) uzaklik = glm::distance(gameObject().position(), bus->position());
-    const float level = blinkLevel(engine().clock().floatTime());
-    if (LeftSignalOn) blink(solrender, solLit_, level);
-    if (RightSignalOn) blink(sagrender, sagLit_, level);
+    if (LeftSignalOn || RightSignalOn) {
+        const float level = blinkLevel(engine().clock().floatTime());
+        if (LeftSignalOn) blink(solrender, solLit_, level);
+        if (RightSignalOn) blink(sagrender, sagLit_, level);
+    }
     if (bus && uzaklik > kReturnDistance) sendToPool(gameObject());
 }
 
