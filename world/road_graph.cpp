@@ -104,6 +104,19 @@ GroundPose advancePose(GroundPose p, float metres) {
     return {p.x + d.x * metres, p.z + d.z * metres, p.heading};
 }
 
+namespace {
+
+// A straight lane from `from`, `length` metres along its heading, in samples at
+// most kSampleStep apart.
+std::vector<LaneSample> straightSamples(GroundPose from, float length) {
+    const int n = std::max(1, int(std::ceil(length / kSampleStep)));
+    std::vector<LaneSample> samples;
+    for (int k = 0; k <= n; ++k) samples.push_back({advancePose(from, length * float(k) / float(n)), 0});
+    return samples;
+}
+
+}  // namespace
+
 EdgePoint pointAlong(const RoadEdge& e, float along) {
     float walked = 0;
     for (size_t i = 1; i < e.samples.size(); ++i) {
@@ -160,8 +173,7 @@ int RoadGraph::edgeBetween(int from, int to, bool bay, float radius) {
     const GroundPose a = nodes_[size_t(from)], b = nodes_[size_t(to)];
     if (bay) {
         e.length = std::hypot(b.x - a.x, b.z - a.z);
-        const int n = std::max(1, int(std::ceil(e.length / kSampleStep)));
-        for (int k = 0; k <= n; ++k) e.samples.push_back({advancePose(a, e.length * float(k) / float(n)), 0});
+        e.samples = straightSamples(a, e.length);
     } else {
         const DubinsPath p = shortestDubins(a, b, radius);
         e.samples = sampleDubins(p, kSampleStep);
@@ -354,10 +366,7 @@ void RoadGraph::addSideStreet(int route, int placeIndex, GroundPose place) {
     const float length = bestTo - bestFrom;
     nodes_.push_back(from);
     nodes_.push_back(advancePose(from, length));
-    RoadEdge e{int(nodes_.size() - 2), int(nodes_.size() - 1), false, {}, length};
-    const int n = int(std::ceil(length / kSampleStep));
-    for (int k = 0; k <= n; ++k) e.samples.push_back({advancePose(from, length * float(k) / float(n)), 0});
-    edges_.push_back(std::move(e));
+    edges_.push_back({int(nodes_.size() - 2), int(nodes_.size() - 1), false, straightSamples(from, length), length});
     addSegments(edges_.back());
     sideStreets_.back().edge = int(edges_.size() - 1);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <numbers>
 #include <vector>
@@ -288,17 +289,17 @@ struct Recipe {
     Samples (*make)();
 };
 
-const Recipe& recipeOf(Sound sound) {
-    static const Recipe kRecipes[] = {
-        {"sfx.diesel_engine", dieselEngine}, {"sfx.air_brake", airBrake}, {"sfx.bus_horn", busHorn},
-        {"sfx.bus_door", busDoor},           {"sfx.indicator", indicator}, {"sfx.wiper", wiper},
-        {"sfx.switch", switchClick},         {"sfx.rain", rain},           {"sfx.car_horn", carHorn},
-        {"sfx.crash", crash},                {"sfx.ui_click", uiClick},
-    };
-    return kRecipes[static_cast<size_t>(sound)];
-}
+// By Sound, in its order.
+constexpr Recipe kRecipes[] = {
+    {"sfx.diesel_engine", dieselEngine}, {"sfx.air_brake", airBrake}, {"sfx.bus_horn", busHorn},
+    {"sfx.bus_door", busDoor},           {"sfx.indicator", indicator}, {"sfx.wiper", wiper},
+    {"sfx.switch", switchClick},         {"sfx.rain", rain},           {"sfx.car_horn", carHorn},
+    {"sfx.crash", crash},                {"sfx.ui_click", uiClick},
+};
+constexpr size_t kSoundCount = std::size(kRecipes);
+static_assert(kSoundCount == size_t(Sound::UiClick) + 1, "every sound has its recipe");
 
-constexpr size_t kSoundCount = size_t(Sound::UiClick) + 1;
+const Recipe& recipeOf(Sound sound) { return kRecipes[static_cast<size_t>(sound)]; }
 
 // The clips synthesised ahead, by Sound; not valid until synthesiseSoundsAhead.
 std::shared_future<std::vector<Samples>>& soundsAhead() {

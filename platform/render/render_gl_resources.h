@@ -5,14 +5,12 @@
 
 #include <epoxy/gl.h>
 
-#include <functional>
 #include <span>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/math.h"
+#include "platform/core/string_hash.h"
 
 namespace cb::gl {
 
@@ -78,12 +76,8 @@ public:
     void set(const char* name, std::span<const Vec3> v) const;
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     Handle<deleteProgram> program_;
-    mutable std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
+    mutable StringMap<GLint> locations_;
 };
 
 // A colour + depth target; multisampled targets have no texture and are resolved

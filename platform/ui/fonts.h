@@ -8,12 +8,12 @@
 #include <imgui.h>
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/core/string_hash.h"
 
 namespace cb {
 
@@ -46,12 +46,7 @@ public:
 private:
     FontFiles files_;
     std::set<uint32_t> wanted_;
-    // Looks texts up as views: a label offered each frame costs no copy.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_set<std::string, TextHash, std::equal_to<>> seen_;  // texts already offered, so steady labels cost a lookup
+    StringSet seen_;  // texts already offered, so steady labels cost a lookup (and no copy)
     std::vector<ImWchar> ranges_;
     ImFont* font_ = nullptr;
     bool stale_ = true;
