@@ -1,5 +1,7 @@
 #include "platform/physics/bullet_dynamics_world.h"
 
+#include <LinearMath/btTransformUtil.h>
+
 namespace cb {
 
 void DynamicsWorld::addFixedObject(btCollisionObject& object, int group, int mask) {
@@ -20,6 +22,65 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
     // cleaning them first would walk every pair of the world once more.
     getBroadphase()->destroyProxy(proxy, getDispatcher());
     object->setBroadphaseHandle(nullptr);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    // It keeps its velocity out of the world, as it would have had it.
+    settleVelocity(*body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+// The bodies Bullet's own kinematic pass takes.
+bool DynamicsWorld::movesItself(const btRigidBody& body) {
+    return body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING;
+}
+
+void DynamicsWorld::settle(size_t index) {
+    Move& move = moves_[index];
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(move.from, move.to, moveStep_, linear, angular);
+    move.body->setLinearVelocity(linear);
+    move.body->setAngularVelocity(angular);
+    move.body->setInterpolationLinearVelocity(linear);
+    move.body->setInterpolationAngularVelocity(angular);
+    move = moves_.back();
+    moves_.pop_back();
+}
+
+void DynamicsWorld::settleVelocity(const btRigidBody& body) {
+    for (size_t i = 0; i < moves_.size(); ++i)
+        if (moves_[i].body == &body) {
+            settle(i);
+            return;
+        }
+}
+
+// Bullet's pass, the velocities left for later. A move still pending from the
+// step before is overtaken by this step's, unless its body sits this one out.
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (timeStep == 0) return;
+    for (size_t i = moves_.size(); i-- > 0;)
+        if (!movesItself(*moves_[i].body)) settle(i);
+    moves_.clear();
+    moveStep_ = timeStep;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || !movesItself(*body)) continue;
+        if (btMotionState* motion = body->getMotionState()) motion->getWorldTransform(body->getWorldTransform());
+        moves_.push_back({body, body->getInterpolationWorldTransform(), body->getWorldTransform()});
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
+}
+
+// The solver reads the velocities of the bodies in contact.
+void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    btDispatcher& dispatcher = *getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds() && !moves_.empty(); ++i) {
+        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+        for (const btCollisionObject* object : {m.getBody0(), m.getBody1()})
+            if (const btRigidBody* body = btRigidBody::upcast(object)) settleVelocity(*body);
+    }
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
 }
 
 }  // namespace cb

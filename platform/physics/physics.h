@@ -89,8 +89,9 @@ public:
 private:
     friend class PhysicsWorld;
     friend class BulletWorld;
-    Vec3 velocity_{0, 0, 0};
-    Vec3 angularVelocity_{0, 0, 0};
+    mutable Vec3 velocity_{0, 0, 0};
+    mutable Vec3 angularVelocity_{0, 0, 0};
+    mutable bool velocityPending_ = false;  // the world has the velocities still to work out
     bool velocityDirty_ = false;  // set from outside since the last step
     bool teleported_ = false;
 };
@@ -180,6 +181,9 @@ public:
     // Called by an object the world watches (GameObject::addTransformWatch) when
     // its world pose may have changed.
     virtual void transformChanged(GameObject& object) = 0;
+    // Works out the velocity a body reports when the world left that for when it
+    // is asked for (a kinematic body's, from its last move).
+    virtual void settleVelocity(const Rigidbody& body) = 0;
 
     // Called by the components. The Bullet objects behind them are built at the
     // next step or ray cast, so their fields may be set right after addComponent.

@@ -173,6 +173,7 @@ void BulletWorld::add(Rigidbody& rb) {
 void BulletWorld::remove(Rigidbody& rb) {
     auto found = bodyIndex_.find(&rb);
     if (found == bodyIndex_.end()) return;
+    if (rb.velocityPending_) settleVelocity(rb);
     Body& b = *found->second;
     // Its colliders leave the body: their contacts end now, and those still
     // registered become static (or plain triggers) at the next sync.
@@ -240,6 +241,7 @@ void BulletWorld::detachBody(Body& b) {
 void BulletWorld::buildBody(Body& b) {
     Rigidbody& rb = *b.rb;
     GameObject& object = rb.gameObject();
+    if (b.body) world_->settleVelocity(*b.body);
     const btVector3 linear = b.body ? b.body->getLinearVelocity() : toBt(rb.velocity_);
     const btVector3 angular = b.body ? b.body->getAngularVelocity() : toBt(rb.angularVelocity_);
     detachBody(b);
@@ -389,9 +391,19 @@ void BulletWorld::refuseBadMove(Body& b) {
     const Quat rotation = toQuat(t.getRotation());
     object.setWorldPoseFromPhysics(toVec(t.getOrigin()) - rotation * rb.centerOfMass, rotation);
     b.version = object.transformVersion();
+    world_->settleVelocity(*b.body);
     rb.velocity_ = toVec(b.body->getLinearVelocity());
     rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
-    rb.teleported_ = rb.velocityDirty_ = false;
+    rb.teleported_ = rb.velocityDirty_ = rb.velocityPending_ = false;
+}
+
+void BulletWorld::settleVelocity(const Rigidbody& rb) {
+    rb.velocityPending_ = false;
+    const Body* b = bodyOf(rb);
+    if (!b || !b->body) return;
+    world_->settleVelocity(*b->body);
+    rb.velocity_ = toVec(b->body->getLinearVelocity());
+    rb.angularVelocity_ = toVec(b->body->getAngularVelocity());
 }
 
 void BulletWorld::writeBack(Body& b, float dt) {
@@ -413,9 +425,9 @@ void BulletWorld::writeBack(Body& b, float dt) {
         const Quat rotation = toQuat(t.getRotation());
         rb.gameObject().setWorldPoseFromPhysics(toVec(t.getOrigin()) - rotation * rb.centerOfMass, rotation);
         b.version = rb.gameObject().transformVersion();
+        rb.velocityPending_ = false;
     } else {
-        rb.velocity_ = toVec(b.body->getLinearVelocity());
-        rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
+        rb.velocityPending_ = true;  // from the move, when asked for
     }
     writeWheelPoses(b, dt);
 }

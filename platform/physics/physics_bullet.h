@@ -67,6 +67,7 @@ public:
     void step(float dt) override;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) override;
     void transformChanged(GameObject& object) override;
+    void settleVelocity(const Rigidbody& rb) override;
 
     void add(Collider& collider) override;
     void remove(Collider& collider) override;

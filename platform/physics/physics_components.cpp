@@ -31,19 +31,27 @@ void WheelCollider::onDisable() {
     rpm_ = 0;
 }
 
-Vec3 Rigidbody::velocity() const { return velocity_; }
+Vec3 Rigidbody::velocity() const {
+    if (velocityPending_) scene().physics().settleVelocity(*this);
+    return velocity_;
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
     velocityDirty_ = true;
+    velocityPending_ = false;
 }
 
-Vec3 Rigidbody::angularVelocity() const { return angularVelocity_; }
+Vec3 Rigidbody::angularVelocity() const {
+    if (velocityPending_) scene().physics().settleVelocity(*this);
+    return angularVelocity_;
+}
 
 void Rigidbody::teleport(Vec3 position, Quat rotation) {
     gameObject().setPositionAndRotation(position, rotation);
     velocity_ = angularVelocity_ = Vec3(0);
     velocityDirty_ = true;
+    velocityPending_ = false;
     teleported_ = true;
 }
 

@@ -37,9 +37,11 @@ void eachLiveComponent(GameObject& receiver, F&& f) {
         if (Component* c = receiver.components()[i].get(); c->isActiveAndEnabled()) f(*c);
 }
 
-Vec3 velocityOf(const btCollisionObject* object) {
+Vec3 velocityOf(DynamicsWorld& world, const btCollisionObject* object) {
     const btRigidBody* body = btRigidBody::upcast(object);
-    return body ? toVec(body->getLinearVelocity()) : Vec3(0);
+    if (!body) return Vec3(0);
+    world.settleVelocity(*body);
+    return toVec(body->getLinearVelocity());
 }
 
 using Phase = BulletWorld::TriggerEvent::Phase;
@@ -194,7 +196,7 @@ void BulletWorld::deliverCollisions(const Touches& next) {
     for (const auto* touch : inFoundOrder(next)) {
         const auto& [key, t] = *touch;
         const bool enter = !hasKey(collisionTouches_, key);
-        const Vec3 va = velocityOf(t.a.object), vb = velocityOf(t.b.object);
+        const Vec3 va = velocityOf(*world_, t.a.object), vb = velocityOf(*world_, t.b.object);
         events.push_back({enter, t.a.receiver, t.b.receiver, t.b.collider, {t.b.receiver, t.b.collider, t.point, va - vb}});
         events.push_back({enter, t.b.receiver, t.a.receiver, t.a.collider, {t.a.receiver, t.a.collider, t.point, vb - va}});
     }
