@@ -479,8 +479,7 @@ void BulletWorld::sync(float dt) {
     // re-checked a slice per step.
     // (A refresh may drop a rider from riders_, so they are listed first.)
     due_.assign(riders_.begin(), riders_.end());
-    for (Standalone* s : staticSlice())
-        if (!s->proxy.body && fieldsChanged(*s)) due_.push_back(s);
+    checkStaticSlice();
     for (Standalone* s : due_) refreshStandalone(*s);
     structureChanged_ = !pending_.empty();
 }

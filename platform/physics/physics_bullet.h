@@ -19,7 +19,6 @@
 
 #include <map>
 #include <memory>
-#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -104,11 +103,18 @@ public:
         std::unique_ptr<btBoxShape> shape;
         std::unique_ptr<btCollisionObject> object;
         Mat4 world{0.0f};  // the collider object's world matrix last applied
+        RayGrid::Slot raySlot = RayGrid::kNoSlot;
+        size_t index = 0;  // in standalones_ and applied_
+    };
+    // A standalone's collider fields as last applied. Kept side by side, apart
+    // from the standalones, so that re-checking a slice of a city's statics reads
+    // one row and the colliders rather than each standalone first.
+    struct Applied {
+        const BoxCollider* collider = nullptr;
         Vec3 size{0, 0, 0};
         Vec3 center{0, 0, 0};
         bool trigger = false;
-        RayGrid::Slot raySlot = RayGrid::kNoSlot;
-        size_t index = 0;  // in standalones_
+        bool rider = false;
     };
 
     struct Body {
@@ -150,8 +156,8 @@ private:
     void followStandalone(Standalone& s);
     void refreshStandalone(Standalone& s);
     void followMovedStatics();
-    std::span<Standalone* const> staticSlice();
-    static bool fieldsChanged(const Standalone& s);
+    void checkStaticSlice();
+    static bool fieldsChanged(const Applied& a);
     void followBody(Body& b);
     void refuseBadMove(Body& b);
     void applyWheelInputs(Body& b, float dt);
@@ -224,6 +230,7 @@ private:
     std::unordered_map<const Rigidbody*, Body*> bodyIndex_;
     // Red-light boxes come and go all the time: one leaving swaps the last in.
     std::vector<std::unique_ptr<Standalone>> standalones_;
+    std::vector<Applied> applied_;  // by standalone index
     std::unordered_map<const Collider*, Standalone*> standaloneIndex_;
     // Removed, their Bullet objects not yet destroyed (one of the two is set).
     struct Retired {
@@ -233,8 +240,7 @@ private:
     std::vector<Retired> retired_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
     size_t staticCursor_ = 0;
-    std::vector<Standalone*> slice_;  // this step's static standalones to re-check
-    std::vector<Standalone*> due_;    // this step's standalones to refresh (both kept to save allocations)
+    std::vector<Standalone*> due_;  // this step's standalones to refresh (kept to save allocations)
     RefList<GameObject> movedStatics_;  // objects of static colliders moved since the last sync
     std::unordered_map<const Collider*, Body*> partIndex_;  // solid colliders inside a body
 

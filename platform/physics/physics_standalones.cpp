@@ -22,7 +22,8 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     s->proxy.kind = Proxy::Kind::Standalone;
     s->proxy.collider = &c;
     s->proxy.body = owner;
-    s->trigger = c.isTrigger;
+    s->index = standalones_.size();
+    applied_.push_back({box, Vec3(0), Vec3(0), c.isTrigger, owner != nullptr});
     s->object = std::make_unique<btCollisionObject>();
     s->object->setUserPointer(&s->proxy);
     followStandalone(*s);
@@ -46,7 +47,6 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     if (owner && owner->body) s->object->setIgnoreCollisionCheck(owner->body.get(), true);
     standaloneIndex_[&c] = s.get();
     if (owner) riders_.push_back(s.get());
-    s->index = standalones_.size();
     standalones_.push_back(std::move(s));
 }
 
@@ -67,8 +67,10 @@ std::unique_ptr<BulletWorld::Standalone> BulletWorld::unlistStandalone(Collider&
     if (index + 1 != standalones_.size()) {
         standalones_[index] = std::move(standalones_.back());
         standalones_[index]->index = index;
+        applied_[index] = applied_.back();
     }
     standalones_.pop_back();
+    applied_.pop_back();
     return gone;
 }
 
@@ -100,7 +102,8 @@ void BulletWorld::destroyRetired() {
 void BulletWorld::followStandalone(Standalone& s) {
     auto& box = static_cast<BoxCollider&>(*s.proxy.collider);
     const Mat4& world = box.gameObject().worldMatrix();
-    const bool shapeChanged = !s.shape || box.size != s.size || box.center != s.center;
+    Applied& applied = applied_[s.index];
+    const bool shapeChanged = !s.shape || box.size != applied.size || box.center != applied.center;
     if (!shapeChanged && world == s.world) return;
     const ColliderFrame frame = colliderFrame(box.gameObject(), box.center, box.size);
     if (shapeChanged || frame.halfExtents != toVec(s.shape->getHalfExtentsWithMargin())) {
@@ -110,8 +113,8 @@ void BulletWorld::followStandalone(Standalone& s) {
     s.object->setWorldTransform(btTransform(toBt(frame.rotation), toBt(frame.position)));
     s.proxy.box = OrientedBox{s.object->getWorldTransform(), toBt(frame.halfExtents)};
     s.world = world;
-    s.size = box.size;
-    s.center = box.center;
+    applied.size = box.size;
+    applied.center = box.center;
     if (s.object->getBroadphaseHandle()) {
         world_->updateSingleAabb(s.object.get());
         rayGrid_.place(*s.object, s.raySlot);
@@ -130,23 +133,26 @@ void BulletWorld::transformChanged(GameObject& object) {
     }
 }
 
-// The next standalones in turn. Each of them and its collider is a cache miss,
-// every step: they are fetched side by side rather than one after another.
-std::span<BulletWorld::Standalone* const> BulletWorld::staticSlice() {
-    slice_.clear();
-    const size_t count = std::min(kStaticSlice, standalones_.size());
+// Adds the next static standalones in turn whose fields changed to due_. Each
+// collider is a cache miss, every step: they are fetched side by side rather
+// than one after another.
+void BulletWorld::checkStaticSlice() {
+    const size_t count = std::min(kStaticSlice, applied_.size());
+    size_t at = staticCursor_;
     for (size_t k = 0; k < count; ++k) {
-        if (++staticCursor_ >= standalones_.size()) staticCursor_ = 0;
-        slice_.push_back(standalones_[staticCursor_].get());
-        __builtin_prefetch(slice_.back());
+        if (++at >= applied_.size()) at = 0;
+        __builtin_prefetch(&applied_[at].collider->isTrigger);
+        __builtin_prefetch(&applied_[at].collider->size);
     }
-    for (const Standalone* s : slice_) __builtin_prefetch(&static_cast<const BoxCollider*>(s->proxy.collider)->size);
-    return slice_;
+    for (size_t k = 0; k < count; ++k) {
+        if (++staticCursor_ >= applied_.size()) staticCursor_ = 0;
+        const Applied& a = applied_[staticCursor_];
+        if (!a.rider && fieldsChanged(a)) due_.push_back(standalones_[staticCursor_].get());
+    }
 }
 
-bool BulletWorld::fieldsChanged(const Standalone& s) {
-    const auto& box = static_cast<const BoxCollider&>(*s.proxy.collider);
-    return box.size != s.size || box.center != s.center || box.isTrigger != s.trigger;
+bool BulletWorld::fieldsChanged(const Applied& a) {
+    return a.collider->size != a.size || a.collider->center != a.center || a.collider->isTrigger != a.trigger;
 }
 
 // Static colliders on objects that moved (or whose ancestors did).
@@ -163,7 +169,7 @@ void BulletWorld::followMovedStatics() {
 // Follows the collider's box and pose; one whose trigger flag flipped is rebuilt
 // in the other group (and `s` is gone afterwards).
 void BulletWorld::refreshStandalone(Standalone& s) {
-    if (s.trigger == s.proxy.collider->isTrigger) {
+    if (applied_[s.index].trigger == s.proxy.collider->isTrigger) {
         followStandalone(s);
         return;
     }
