@@ -106,9 +106,13 @@ void BulletWorld::followStandalone(Standalone& s) {
     const bool shapeChanged = !s.shape || box.size != applied.size || box.center != applied.center;
     if (!shapeChanged && world == s.world) return;
     const ColliderFrame frame = colliderFrame(box.gameObject(), box.center, box.size);
-    if (shapeChanged || frame.halfExtents != toVec(s.shape->getHalfExtentsWithMargin())) {
+    if (!s.shape) {
         s.shape = std::make_unique<btBoxShape>(toBt(frame.halfExtents));
         s.object->setCollisionShape(s.shape.get());
+    } else if (shapeChanged || frame.halfExtents != toVec(s.shape->getHalfExtentsWithMargin())) {
+        // A turning car's scale comes out a rounding apart from step to step: the
+        // box is resized where it is rather than made anew each time.
+        *s.shape = btBoxShape(toBt(frame.halfExtents));
     }
     s.object->setWorldTransform(btTransform(toBt(frame.rotation), toBt(frame.position)));
     s.proxy.box = OrientedBox{s.object->getWorldTransform(), toBt(frame.halfExtents)};
