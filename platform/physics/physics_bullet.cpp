@@ -119,6 +119,9 @@ void BulletWorld::layGroundAround(Vec3 position) {
     if (!insideWorld(position)) return;  // the tile indices would overflow
     const int cx = int(std::floor(position.x / kGroundTile));
     const int cz = int(std::floor(position.z / kGroundTile));
+    // Tiles stay once laid: a body still on the tile last laid around needs none.
+    if (laidAround_ == std::pair(cx, cz)) return;
+    laidAround_ = {cx, cz};
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz) {
             auto& tile = groundTiles_[{cx + dx, cz + dz}];

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -219,6 +220,7 @@ private:
     void layGroundAround(Vec3 position);
     std::unique_ptr<btBoxShape> groundTileShape_;
     std::map<std::pair<int, int>, std::unique_ptr<btCollisionObject>> groundTiles_;
+    std::optional<std::pair<int, int>> laidAround_;  // the tile whose neighbours were laid last
     Proxy groundProxy_;
 
     // Registered components (membership only; order comes from the lists below).
