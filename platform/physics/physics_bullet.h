@@ -187,6 +187,15 @@ public:
     using PairKey = std::pair<uint64_t, uint64_t>;  // stable ids, smaller first
     // Sorted by key, one entry per key (plain sorted vectors: rebuilt every step).
     using Touches = std::vector<std::pair<PairKey, Touch>>;
+    // One trigger side: a receiver and the other collider it hears about.
+    struct Heard {
+        PairKey key;
+        uint32_t order;  // when its first touch was found this step: hooks run in this order
+        GameObject* receiver;
+        Collider* other;
+        bool operator<(const Heard& h) const { return key < h.key; }
+        bool operator==(const Heard& h) const { return key == h.key; }
+    };
     struct TriggerEvent {
         enum class Phase { Exit, Enter, Stay } phase;
         Ref<GameObject> receiver;
@@ -257,6 +266,7 @@ private:
     void fileBodies();
     bool bodiesFiled_ = true;
     Touches triggerTouches_;
+    std::vector<Heard> heard_;  // the sides of triggerTouches_, by key
     Touches collisionTouches_;
 };
 

@@ -62,15 +62,7 @@ bool hasKey(const BulletWorld::Touches& touches, const BulletWorld::PairKey& key
     return it != touches.end() && it->first == key;
 }
 
-// One trigger side: a receiver and the other collider it hears about.
-struct Heard {
-    std::pair<uint64_t, uint64_t> key;
-    uint32_t order;  // when its first touch was found this step: hooks run in this order
-    GameObject* receiver;
-    Collider* other;
-    bool operator<(const Heard& h) const { return key < h.key; }
-    bool operator==(const Heard& h) const { return key == h.key; }
-};
+using Heard = BulletWorld::Heard;
 
 std::vector<Heard> heardBy(const BulletWorld::Touches& touches) {
     std::vector<Heard> sides;
@@ -150,8 +142,9 @@ void BulletWorld::gatherTriggerTouches(Touches& triggers) const {
 }
 
 void BulletWorld::applyTriggers(Touches next, bool withStay) {
-    const std::vector<Heard> before = heardBy(triggerTouches_);
-    const std::vector<Heard> after = heardBy(next);
+    const std::vector<Heard> before = std::move(heard_);
+    heard_ = heardBy(next);
+    const std::vector<Heard>& after = heard_;
     triggerTouches_ = std::move(next);
 
     std::vector<TriggerEvent> events;
