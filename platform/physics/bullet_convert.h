@@ -14,9 +14,18 @@ inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 // A body's Bullet frame: the object's world pose moved to its centre of mass.
-inline btTransform bodyFrame(const GameObject& object, Vec3 centerOfMass) {
+// Written in place where the frame is read again soon: a copy of one just built
+// waits on its stores.
+inline void placeBodyFrame(btTransform& out, const GameObject& object, Vec3 centerOfMass) {
     const Quat rotation = object.rotation();
-    return btTransform(toBt(rotation), toBt(object.position() + rotation * centerOfMass));
+    out.setRotation(toBt(rotation));
+    out.setOrigin(toBt(object.position() + rotation * centerOfMass));
+}
+
+inline btTransform bodyFrame(const GameObject& object, Vec3 centerOfMass) {
+    btTransform frame;
+    placeBodyFrame(frame, object, centerOfMass);
+    return frame;
 }
 
 // A box collider in world space: centre, rotation and half extents, the

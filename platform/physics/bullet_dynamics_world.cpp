@@ -66,9 +66,14 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
         if (!body || !movesItself(*body)) continue;
+        moves_.push_back({body, body->getInterpolationWorldTransform(), btTransform::getIdentity()});
         if (btMotionState* motion = body->getMotionState()) motion->getWorldTransform(body->getWorldTransform());
-        moves_.push_back({body, body->getInterpolationWorldTransform(), body->getWorldTransform()});
-        body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
+    // The new poses are read back once all are written: reading each right after
+    // its motion state wrote it would wait on the stores.
+    for (Move& move : moves_) {
+        move.to = move.body->getWorldTransform();
+        move.body->setInterpolationWorldTransform(move.to);
     }
 }
 

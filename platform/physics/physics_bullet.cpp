@@ -24,18 +24,13 @@ constexpr float kGroundDepth = 20;  // metres below y = 0
 // body's velocity from the move, so a car driven by its transform pushes the bus.
 class FollowTransform final : public btMotionState {
 public:
-    FollowTransform(GameObject& object, Vec3 centerOfMass, btTransform start)
-        : object_(object), centerOfMass_(centerOfMass), last_(start) {}
-    void getWorldTransform(btTransform& out) const override {
-        last_ = bodyFrame(object_, centerOfMass_);
-        out = last_;
-    }
+    FollowTransform(GameObject& object, Vec3 centerOfMass) : object_(object), centerOfMass_(centerOfMass) {}
+    void getWorldTransform(btTransform& out) const override { placeBodyFrame(out, object_, centerOfMass_); }
     void setWorldTransform(const btTransform&) override {}
 
 private:
     GameObject& object_;
     Vec3 centerOfMass_;
-    mutable btTransform last_;
 };
 
 class Dispatcher final : public btCollisionDispatcher {
@@ -291,7 +286,7 @@ void BulletWorld::buildBody(Body& b) {
     }
 
     b.motion.reset();
-    if (b.kinematic) b.motion = std::make_unique<FollowTransform>(object, rb.centerOfMass, frame);
+    if (b.kinematic) b.motion = std::make_unique<FollowTransform>(object, rb.centerOfMass);
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
         info.m_friction = 0.5f;

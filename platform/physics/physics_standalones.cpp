@@ -114,8 +114,15 @@ void BulletWorld::followStandalone(Standalone& s) {
         // box is resized where it is rather than made anew each time.
         *s.shape = btBoxShape(toBt(frame.halfExtents));
     }
-    s.object->setWorldTransform(btTransform(toBt(frame.rotation), toBt(frame.position)));
-    s.proxy.box = OrientedBox{s.object->getWorldTransform(), toBt(frame.halfExtents)};
+    // Both poses are written in place: copying one just written would wait on its
+    // stores, a car's trigger every step.
+    const btQuaternion rotation = toBt(frame.rotation);
+    const btVector3 position = toBt(frame.position);
+    for (btTransform* pose : {&s.object->getWorldTransform(), &s.proxy.box.frame}) {
+        pose->setRotation(rotation);
+        pose->setOrigin(position);
+    }
+    s.proxy.box.halfExtents = toBt(frame.halfExtents);
     s.world = world;
     applied.size = box.size;
     applied.center = box.center;
