@@ -28,6 +28,15 @@ inline btTransform bodyFrame(const GameObject& object, Vec3 centerOfMass) {
     return frame;
 }
 
+// A wheel's centre where the vehicle's last step left it: the origin of Bullet's
+// wheel transform, without the turn and spin that a wheel's pose builds itself.
+// Like that transform, it clears the wheel's contact flag.
+inline btVector3 wheelCentre(btRaycastVehicle& vehicle, btWheelInfo& wheel) {
+    vehicle.updateWheelTransformsWS(wheel, false);
+    const btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
+    return ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength;
+}
+
 // A box collider in world space: centre, rotation and half extents, the
 // object's scale applied.
 struct ColliderFrame {

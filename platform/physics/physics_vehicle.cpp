@@ -124,11 +124,9 @@ void BulletWorld::writeWheelPoses(Body& b, float dt) {
         WheelCollider* wheel = b.wheels[i];
         if (!wheel) continue;
         btWheelInfo& info = b.vehicle->getWheelInfo(int(i));
-        // Refreshing the transform also clears the contact flag of the last ray cast.
         const bool grounded = info.m_raycastInfo.m_isInContact;
-        b.vehicle->updateWheelTransform(int(i), false);
+        wheel->posePosition_ = toVec(wheelCentre(*b.vehicle, info));
         info.m_raycastInfo.m_isInContact = grounded;
-        wheel->posePosition_ = toVec(info.m_worldTransform.getOrigin());
         wheel->poseRotation_ = bodyRotation * glm::angleAxis(info.m_steering, Vec3(0, 1, 0)) *
                                glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
         wheel->poseValid_ = true;

@@ -1,5 +1,6 @@
-// The dynamics world works kinematic velocities out only when they are needed:
-// whenever they are read, they must be Bullet's own to the bit.
+// Where the Bullet world takes a shortcut past Bullet's own work, the result must
+// be Bullet's to the bit: kinematic velocities worked out only when needed, and
+// wheel centres without the rest of the wheel transform.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/bullet_dynamics_world.h"
 
 namespace cb {
@@ -97,6 +99,51 @@ TEST(DynamicsWorld, KinematicVelocitiesAreBulletsWheneverTheyAreRead) {
             if (c.removeFirst) break;
         }
     }
+}
+
+// A wheel's pose is built from its centre alone: that must be where Bullet's own
+// wheel transform puts it, steered, sprung and spinning.
+TEST(DynamicsWorld, WheelCentreIsTheOriginOfBulletsWheelTransform) {
+    Street<DynamicsWorld> street;
+    street.world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(100, 1, 100));
+    btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));  // the rays' ground
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+    street.world.addRigidBody(&ground);
+    street.world.removeRigidBody(&street.crate);
+    btBoxShape chassisShape(btVector3(1, 0.4f, 2));
+    btVector3 inertia;
+    chassisShape.calculateLocalInertia(800, inertia);
+    btRigidBody chassis(btRigidBody::btRigidBodyConstructionInfo(800, nullptr, &chassisShape, inertia));
+    chassis.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(-20, 1, 5)));
+    chassis.setActivationState(DISABLE_DEACTIVATION);
+    street.world.addRigidBody(&chassis);
+    btDefaultVehicleRaycaster raycaster(&street.world);
+    btRaycastVehicle::btVehicleTuning tuning;
+    btRaycastVehicle vehicle(tuning, &chassis, &raycaster);
+    vehicle.setCoordinateSystem(0, 1, 2);
+    for (btScalar x : {-0.9f, 0.9f})
+        for (btScalar z : {-1.5f, 1.5f})
+            vehicle.addWheel(btVector3(x, -0.3f, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.4f, 0.35f, tuning,
+                             z > 0);
+    street.world.addAction(&vehicle);
+    for (int i = 1; i <= 60; ++i) {
+        for (int w = 0; w < vehicle.getNumWheels(); ++w) {
+            vehicle.applyEngineForce(600, w);
+            vehicle.setSteeringValue(w < 2 ? 0.3f * btSin(btScalar(i) * 0.2f) : 0, w);
+        }
+        street.world.stepSimulation(kDt, 0, kDt);
+        for (int w = 0; w < vehicle.getNumWheels(); ++w) {
+            btWheelInfo& wheel = vehicle.getWheelInfo(w);
+            const btVector3 centre = wheelCentre(vehicle, wheel);
+            vehicle.updateWheelTransform(w, false);
+            expectSameBits(centre, wheel.m_worldTransform.getOrigin(), "step " + std::to_string(i));
+        }
+    }
+    street.world.removeAction(&vehicle);
+    street.world.removeRigidBody(&chassis);
+    street.world.removeRigidBody(&ground);
+    street.world.addRigidBody(&street.crate);
 }
 
 }  // namespace
