@@ -77,8 +77,12 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
-// The solver reads the velocities of the bodies in contact.
+// The solver reads the velocities of the bodies in contact or in a constraint.
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    for (int i = 0; i < m_constraints.size() && !moves_.empty(); ++i) {
+        settleVelocity(m_constraints[i]->getRigidBodyA());
+        settleVelocity(m_constraints[i]->getRigidBodyB());
+    }
     btDispatcher& dispatcher = *getDispatcher();
     for (int i = 0; i < dispatcher.getNumManifolds() && !moves_.empty(); ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
