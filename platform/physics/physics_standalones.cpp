@@ -145,20 +145,20 @@ void BulletWorld::transformChanged(GameObject& object) {
 }
 
 // Adds the next static standalones in turn whose fields changed to due_. Each
-// collider is a cache miss, every step: they are fetched side by side rather
-// than one after another.
+// collider is a cache miss, every step: the next step's are fetched now, to
+// arrive while the rest of the step runs.
 void BulletWorld::checkStaticSlice() {
     const size_t count = std::min(kStaticSlice, applied_.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (++staticCursor_ >= applied_.size()) staticCursor_ = 0;
+        const Applied& a = applied_[staticCursor_];
+        if (!a.rider && fieldsChanged(a)) due_.push_back(standalones_[staticCursor_].get());
+    }
     size_t at = staticCursor_;
     for (size_t k = 0; k < count; ++k) {
         if (++at >= applied_.size()) at = 0;
         __builtin_prefetch(&applied_[at].collider->isTrigger);
         __builtin_prefetch(&applied_[at].collider->size);
-    }
-    for (size_t k = 0; k < count; ++k) {
-        if (++staticCursor_ >= applied_.size()) staticCursor_ = 0;
-        const Applied& a = applied_[staticCursor_];
-        if (!a.rider && fieldsChanged(a)) due_.push_back(standalones_[staticCursor_].get());
     }
 }
 
