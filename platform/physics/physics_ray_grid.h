@@ -71,6 +71,18 @@ private:
     // The moving table holds a few hundred objects at most: a small one stays in
     // the cache, and the rare objects sharing a bucket only cost a box test.
     static constexpr int kLooseWrap = 64;
+    // A bucket of the moving table. Its first slots sit in the bucket itself, so
+    // that a query reads them with the bucket; a queue of cars at a light spills
+    // the rest into `spill_`. Slots keep the order they were filed in.
+    struct LooseBucket {
+        static constexpr uint32_t kInline = 7;
+        uint32_t count = 0;
+        uint32_t slots[kInline];
+    };
+    template <class G>
+    void eachLoose(size_t b, G&& g) const;
+    void fileLoose(size_t b, uint32_t slot);
+    void unfileLoose(size_t b, uint32_t slot);
     // floor(metres / cell side); the callers keep |metres| far inside int range.
     static int cellIndex(float metres) {
         const float cells = metres * kPerCell;
@@ -95,7 +107,8 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kLooseWrap) * kLooseWrap);
+    std::vector<LooseBucket> cells_ = std::vector<LooseBucket>(size_t(kLooseWrap) * kLooseWrap);
+    std::vector<std::vector<uint32_t>> spill_ = std::vector<std::vector<uint32_t>>(cells_.size());
     std::vector<uint32_t> wide_;
     uint32_t stamp_ = 0;
     size_t stillLoose_ = 0;  // records in cells_ that have never moved
@@ -111,6 +124,15 @@ inline RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& hi
     const Cells c{cellIndex(low.x()), cellIndex(low.z()), cellIndex(high.x()), cellIndex(high.z())};
     const int64_t count = int64_t(c.x1 - c.x0 + 1) * (c.z1 - c.z0 + 1);
     return count > kMaxCellsFiled ? wide : c;
+}
+
+template <class G>
+void RayGrid::eachLoose(size_t b, G&& g) const {
+    const LooseBucket& bucket = cells_[b];
+    const uint32_t count = bucket.count;
+    for (uint32_t i = 0; i < std::min(count, LooseBucket::kInline); ++i) g(bucket.slots[i]);
+    if (count > LooseBucket::kInline)
+        for (uint32_t slot : spill_[b]) g(slot);
 }
 
 template <class F>
@@ -141,7 +163,7 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
     const bool anyPacked = !packed_.empty();
     for (int x = range.x0; x <= range.x1; ++x)
         for (int z = range.z0; z <= range.z1; ++z) {
-            for (uint32_t slot : cells_[looseBucket(x, z)]) visit(slot);
+            eachLoose(looseBucket(x, z), visit);
             if (!anyPacked) continue;
             const size_t b = bucket(x, z);
             for (uint32_t i = packedStart_[b], end = packedStart_[b + 1]; i < end; ++i) {

@@ -40,10 +40,10 @@ struct GridWorld {
         objects.erase(objects.begin() + std::ptrdiff_t(i));
     }
     // Every query from the grid against a plain look at every box.
-    void expectSameAsEveryBox(std::mt19937& random, float spread) {
+    void expectSameAsEveryBox(std::mt19937& random, float spread, btVector3 around = {0, 0, 0}) {
         std::uniform_real_distribution<float> at(-spread, spread), step(-20, 20);
         for (int q = 0; q < 300; ++q) {
-            const btVector3 from(at(random), at(random) / 20, at(random));
+            const btVector3 from = around + btVector3(at(random), at(random) / 20, at(random));
             const btVector3 to = from + btVector3(step(random), step(random) / 4, step(random));
             btVector3 low = from, high = from;
             low.setMin(to);
@@ -80,6 +80,15 @@ TEST(PhysicsRayGrid, FindsExactlyTheBoxesAQueryMeetsThroughEveryChange) {
     for (size_t i = 0; i < 300; i += 7) g.drop(i);
     for (int i = 0; i < 200; ++i) g.add({at(random), 0, at(random)}, {size(random), 1, size(random)});
     g.expectSameAsEveryBox(random, 450);
+    // A queue of movers in one cell, more than a bucket holds in itself, two of
+    // them leaving from the middle.
+    const size_t queue = g.objects.size();
+    for (int k = 0; k < 12; ++k) g.add({1.1f + 1.2f * float(k), 0, 7}, {0.5f, 1, 0.5f});
+    for (size_t i = queue; i < g.objects.size(); ++i)
+        g.move(g.objects[i], g.objects[i].object->getWorldTransform().getOrigin() + btVector3(0.1f, 0, 0));
+    g.drop(queue + 8);
+    g.drop(queue + 3);
+    g.expectSameAsEveryBox(random, 8, {8, 0, 8});
     // Enough new still boxes for a second packing, and the movers keep moving,
     // some kilometres out where the tables wrap onto the city.
     std::uniform_real_distribution<float> far(-3000, 3000);
