@@ -13,8 +13,9 @@
 // Most objects (a city's buildings, kerbs and signs) never move once placed.
 // Once enough of them have gathered they are packed into a second table, built
 // in one go, whose buckets hold the boxes themselves in one flat array: a query
-// reads them in a row and keeps no marks. Only what moves stays in the first
-// table; an object moving for the first time leaves the packed table for good.
+// reads them in a row. Only what moves stays in the first table; an object moving
+// for the first time leaves the packed table for good. Queries keep no marks: an
+// object over several cells is reported from the first of them a query looks at.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -52,7 +53,6 @@ private:
         const btCollisionObject* object = nullptr;
         btVector3 low, high;
         Cells cells;
-        uint32_t stamp = 0;  // the last query that looked at it
         bool moved = false;  // re-placed somewhere else since it was added
         bool packed = false; // filed in the packed table, not in cells_
     };
@@ -110,7 +110,6 @@ private:
     std::vector<LooseBucket> cells_ = std::vector<LooseBucket>(size_t(kLooseWrap) * kLooseWrap);
     std::vector<std::vector<uint32_t>> spill_ = std::vector<std::vector<uint32_t>>(cells_.size());
     std::vector<uint32_t> wide_;
-    uint32_t stamp_ = 0;
     size_t stillLoose_ = 0;  // records in cells_ that have never moved
     std::vector<uint32_t> packedStart_;  // bucket b's boxes are packed_[start[b], start[b + 1])
     std::vector<Packed> packed_;
@@ -143,27 +142,23 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
     low -= btVector3(pad, pad, pad);
     high += btVector3(pad, pad, pad);
     if (stillLoose_ >= kPackAt) pack();
-    if (++stamp_ == 0) {
-        for (Record& r : records_) r.stamp = 0;
-        stamp_ = 1;
-    }
-    auto visit = [&](uint32_t slot) {
-        Record& r = records_[slot];
-        if (r.stamp == stamp_) return;
-        r.stamp = stamp_;
+    auto report = [&](const Record& r) {
         if (meets(r, low, high)) f(*r.object);
     };
     const Cells range = cellsOf(low, high);
     if (range.wide) {  // a long ray: every object is as near as any cell
-        for (uint32_t slot = 0; slot < records_.size(); ++slot)
-            if (records_[slot].object) visit(slot);
+        for (const Record& r : records_)
+            if (r.object) report(r);
         return;
     }
-    for (uint32_t slot : wide_) visit(slot);
+    for (uint32_t slot : wide_) report(records_[slot]);
     const bool anyPacked = !packed_.empty();
     for (int x = range.x0; x <= range.x1; ++x)
         for (int z = range.z0; z <= range.z1; ++z) {
-            eachLoose(looseBucket(x, z), visit);
+            eachLoose(looseBucket(x, z), [&](uint32_t slot) {
+                const Record& r = records_[slot];
+                if (std::max(r.cells.x0, range.x0) == x && std::max(r.cells.z0, range.z0) == z) report(r);
+            });
             if (!anyPacked) continue;
             const size_t b = bucket(x, z);
             for (uint32_t i = packedStart_[b], end = packedStart_[b + 1]; i < end; ++i) {
