@@ -5,7 +5,7 @@
 
 namespace cb {
 
-void RayGrid::place(const btCollisionObject& object, Slot& slot) {
+void RayGrid::placeFully(const btCollisionObject& object, Slot& slot) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) {
         remove(slot);

@@ -94,6 +94,8 @@ private:
     static size_t looseBucket(int x, int z) {
         return size_t(x & (kLooseWrap - 1)) * kLooseWrap + size_t(z & (kLooseWrap - 1));
     }
+    // place() for an object being added, moving for the first time, or changing cells.
+    void placeFully(const btCollisionObject& object, Slot& slot);
     void file(uint32_t slot);
     void unfile(uint32_t slot);
     // Counted towards the next repack: filed by cell in cells_ and never moved.
@@ -123,6 +125,22 @@ inline RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& hi
     const Cells c{cellIndex(low.x()), cellIndex(low.z()), cellIndex(high.x()), cellIndex(high.z())};
     const int64_t count = int64_t(c.x1 - c.x0 + 1) * (c.z1 - c.z0 + 1);
     return count > kMaxCellsFiled ? wide : c;
+}
+
+// Moving objects are placed again every step and mostly stay in their cells:
+// that case only takes the new box.
+inline void RayGrid::place(const btCollisionObject& object, Slot& slot) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (proxy && slot != kNoSlot) {
+        Record& r = records_[slot];
+        if (r.moved && !r.packed && cellsOf(proxy->m_aabbMin, proxy->m_aabbMax) == r.cells) {
+            r.object = &object;
+            r.low = proxy->m_aabbMin;
+            r.high = proxy->m_aabbMax;
+            return;
+        }
+    }
+    placeFully(object, slot);
 }
 
 template <class G>
