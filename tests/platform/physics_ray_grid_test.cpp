@@ -39,24 +39,26 @@ struct GridWorld {
         world.removeCollisionObject(objects[i].object.get());
         objects.erase(objects.begin() + std::ptrdiff_t(i));
     }
-    // Every query from the grid against a plain look at every box.
+    // A query from the grid against a plain look at every box.
+    void expectSame(const btVector3& from, const btVector3& to) {
+        btVector3 low = from, high = from;
+        low.setMin(to);
+        high.setMax(to);
+        std::multiset<const btCollisionObject*> found, expected;
+        grid.eachNear(from, to, [&](const btCollisionObject& o) { found.insert(&o); });
+        for (const Object& o : objects) {
+            const btBroadphaseProxy& p = *o.object->getBroadphaseHandle();
+            if (p.m_aabbMin.x() <= high.x() && low.x() <= p.m_aabbMax.x() && p.m_aabbMin.y() <= high.y() &&
+                low.y() <= p.m_aabbMax.y() && p.m_aabbMin.z() <= high.z() && low.z() <= p.m_aabbMax.z())
+                expected.insert(o.object.get());
+        }
+        ASSERT_EQ(found, expected) << "from " << from.x() << ", " << from.z() << " to " << to.x() << ", " << to.z();
+    }
     void expectSameAsEveryBox(std::mt19937& random, float spread, btVector3 around = {0, 0, 0}) {
         std::uniform_real_distribution<float> at(-spread, spread), step(-20, 20);
         for (int q = 0; q < 300; ++q) {
             const btVector3 from = around + btVector3(at(random), at(random) / 20, at(random));
-            const btVector3 to = from + btVector3(step(random), step(random) / 4, step(random));
-            btVector3 low = from, high = from;
-            low.setMin(to);
-            high.setMax(to);
-            std::multiset<const btCollisionObject*> found, expected;
-            grid.eachNear(from, to, [&](const btCollisionObject& o) { found.insert(&o); });
-            for (const Object& o : objects) {
-                const btBroadphaseProxy& p = *o.object->getBroadphaseHandle();
-                if (p.m_aabbMin.x() <= high.x() && low.x() <= p.m_aabbMax.x() && p.m_aabbMin.y() <= high.y() &&
-                    low.y() <= p.m_aabbMax.y() && p.m_aabbMin.z() <= high.z() && low.z() <= p.m_aabbMax.z())
-                    expected.insert(o.object.get());
-            }
-            ASSERT_EQ(found, expected) << "query " << q;
+            expectSame(from, from + btVector3(step(random), step(random) / 4, step(random)));
         }
     }
     btDefaultCollisionConfiguration config;
@@ -98,6 +100,13 @@ TEST(PhysicsRayGrid, FindsExactlyTheBoxesAQueryMeetsThroughEveryChange) {
     for (int nudge = 0; nudge < 3; ++nudge)  // small moves, mostly within the same cells
         for (size_t i = 0; i < 400; i += 3)
             g.move(g.objects[i], g.objects[i].object->getWorldTransform().getOrigin() + btVector3(0.5f, 0, -0.5f));
+    // Across the strips a nudged box has just left and just entered.
+    for (size_t i = 0; i < 400; i += 3) {
+        const btBroadphaseProxy& p = *g.objects[i].object->getBroadphaseHandle();
+        const btVector3 mid = (p.m_aabbMin + p.m_aabbMax) / 2;
+        g.expectSame({p.m_aabbMin.x() - 0.3f, mid.y(), mid.z()}, {p.m_aabbMin.x() - 0.2f, mid.y(), mid.z()});
+        g.expectSame({p.m_aabbMax.x() - 0.1f, mid.y(), mid.z()}, {p.m_aabbMax.x() + 0.1f, mid.y(), mid.z()});
+    }
     g.expectSameAsEveryBox(random, 450);
     g.expectSameAsEveryBox(random, 3000);
 }
