@@ -91,7 +91,9 @@ void RayGrid::fileLoose(size_t b, uint32_t slot) {
 void RayGrid::unfileLoose(size_t b, uint32_t slot) {
     LooseBucket& bucket = cells_[b];
     std::vector<uint32_t>& spill = spill_[b];
-    auto at = [&](uint32_t i) -> uint32_t& { return i < LooseBucket::kInline ? bucket.slots[i] : spill[i - LooseBucket::kInline]; };
+    auto at = [&](uint32_t i) -> uint32_t& {
+        return i < LooseBucket::kInline ? bucket.slots[i] : spill[i - LooseBucket::kInline];
+    };
     uint32_t i = 0;
     while (i < bucket.count && at(i) != slot) ++i;
     if (i == bucket.count) return;
