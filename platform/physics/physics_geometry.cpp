@@ -1,5 +1,6 @@
 #include "platform/physics/physics_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cb {
@@ -43,11 +44,35 @@ bool clipToBox(const OrientedBox& box, const btVector3& from, const btVector3& t
     return true;
 }
 
+// Metres by which clipToBox may misjudge a box, ten times over, when it works
+// with coordinates up to `reach` metres from the origin (float keeps about seven
+// digits): a quicker test that rejects only boxes clear by more than this rejects
+// none that clipToBox would accept.
+btScalar roundingSlack(btScalar reach) { return 1e-3f + 1e-5f * reach; }
+
+// Whether the box lies wholly behind the segment's start, clear of the plane
+// across it by more than clipToBox's rounding: then the segment cannot enter it.
+// Costs a fraction of clipToBox, and a car's sensor ray always has its own car
+// behind it.
+bool whollyBehind(const OrientedBox& box, const btVector3& from, const btVector3& to) {
+    const btVector3 d = to - from;
+    const btMatrix3x3& basis = box.frame.getBasis();
+    const btVector3& centre = box.frame.getOrigin();
+    btScalar ahead = (centre - from).dot(d);  // of the box's furthest point, times |d|
+    for (int axis = 0; axis < 3; ++axis) ahead += box.halfExtents[axis] * std::abs(basis.getColumn(axis).dot(d));
+    if (!(ahead < 0)) return false;
+    btScalar reach = 0;
+    for (int axis = 0; axis < 3; ++axis) reach = std::max({reach, std::abs(from[axis]), std::abs(centre[axis])});
+    const btScalar slack = roundingSlack(reach);
+    return ahead * ahead > slack * slack * d.length2();
+}
+
 }  // namespace
 
 bool rayEntersBox(const OrientedBox& box, const btVector3& from, const btVector3& to, btScalar& fraction,
                   btVector3& normal) {
     Clip clip;
+    if (whollyBehind(box, from, to)) return false;
     if (!clipToBox(box, from, to, clip) || clip.axis < 0) return false;  // missed, or starts inside
     fraction = clip.enter;
     btVector3 local(0, 0, 0);

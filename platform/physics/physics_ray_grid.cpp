@@ -5,7 +5,7 @@
 
 namespace cb {
 
-void RayGrid::place(const btCollisionObject& object, Slot& slot) {
+void RayGrid::placeFully(const btCollisionObject& object, Slot& slot) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) {
         remove(slot);
@@ -65,7 +65,7 @@ void RayGrid::file(uint32_t slot) {
         return;
     }
     for (int x = c.x0; x <= c.x1; ++x)
-        for (int z = c.z0; z <= c.z1; ++z) cells_[looseBucket(x, z)].push_back(slot);
+        for (int z = c.z0; z <= c.z1; ++z) fileLoose(looseBucket(x, z), slot);
 }
 
 void RayGrid::unfile(uint32_t slot) {
@@ -75,7 +75,31 @@ void RayGrid::unfile(uint32_t slot) {
         return;
     }
     for (int x = c.x0; x <= c.x1; ++x)
-        for (int z = c.z0; z <= c.z1; ++z) std::erase(cells_[looseBucket(x, z)], slot);
+        for (int z = c.z0; z <= c.z1; ++z) unfileLoose(looseBucket(x, z), slot);
+}
+
+void RayGrid::fileLoose(size_t b, uint32_t slot) {
+    LooseBucket& bucket = cells_[b];
+    if (bucket.count < LooseBucket::kInline)
+        bucket.slots[bucket.count] = slot;
+    else
+        spill_[b].push_back(slot);
+    ++bucket.count;
+}
+
+// Takes the slot out and closes the gap, the first spilled slot moving inline.
+void RayGrid::unfileLoose(size_t b, uint32_t slot) {
+    LooseBucket& bucket = cells_[b];
+    std::vector<uint32_t>& spill = spill_[b];
+    auto at = [&](uint32_t i) -> uint32_t& {
+        return i < LooseBucket::kInline ? bucket.slots[i] : spill[i - LooseBucket::kInline];
+    };
+    uint32_t i = 0;
+    while (i < bucket.count && at(i) != slot) ++i;
+    if (i == bucket.count) return;
+    for (; i + 1 < bucket.count; ++i) at(i) = at(i + 1);
+    if (bucket.count > LooseBucket::kInline) spill.pop_back();
+    --bucket.count;
 }
 
 // Moves every still object into the packed table and rebuilds it, leaving out

@@ -13,8 +13,9 @@
 // Most objects (a city's buildings, kerbs and signs) never move once placed.
 // Once enough of them have gathered they are packed into a second table, built
 // in one go, whose buckets hold the boxes themselves in one flat array: a query
-// reads them in a row and keeps no marks. Only what moves stays in the first
-// table; an object moving for the first time leaves the packed table for good.
+// reads them in a row. Only what moves stays in the first table; an object moving
+// for the first time leaves the packed table for good. Queries keep no marks: an
+// object over several cells is reported from the first of them a query looks at.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -52,7 +53,6 @@ private:
         const btCollisionObject* object = nullptr;
         btVector3 low, high;
         Cells cells;
-        uint32_t stamp = 0;  // the last query that looked at it
         bool moved = false;  // re-placed somewhere else since it was added
         bool packed = false; // filed in the packed table, not in cells_
     };
@@ -71,6 +71,18 @@ private:
     // The moving table holds a few hundred objects at most: a small one stays in
     // the cache, and the rare objects sharing a bucket only cost a box test.
     static constexpr int kLooseWrap = 64;
+    // A bucket of the moving table. Its first slots sit in the bucket itself, so
+    // that a query reads them with the bucket; a queue of cars at a light spills
+    // the rest into `spill_`. Slots keep the order they were filed in.
+    struct LooseBucket {
+        static constexpr uint32_t kInline = 7;
+        uint32_t count = 0;
+        uint32_t slots[kInline];
+    };
+    template <class G>
+    void eachLoose(size_t b, G&& g) const;
+    void fileLoose(size_t b, uint32_t slot);
+    void unfileLoose(size_t b, uint32_t slot);
     // floor(metres / cell side); the callers keep |metres| far inside int range.
     static int cellIndex(float metres) {
         const float cells = metres * kPerCell;
@@ -82,6 +94,8 @@ private:
     static size_t looseBucket(int x, int z) {
         return size_t(x & (kLooseWrap - 1)) * kLooseWrap + size_t(z & (kLooseWrap - 1));
     }
+    // place() for an object being added, moving for the first time, or changing cells.
+    void placeFully(const btCollisionObject& object, Slot& slot);
     void file(uint32_t slot);
     void unfile(uint32_t slot);
     // Counted towards the next repack: filed by cell in cells_ and never moved.
@@ -95,9 +109,9 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::vector<uint32_t>> cells_ = std::vector<std::vector<uint32_t>>(size_t(kLooseWrap) * kLooseWrap);
+    std::vector<LooseBucket> cells_ = std::vector<LooseBucket>(size_t(kLooseWrap) * kLooseWrap);
+    std::vector<std::vector<uint32_t>> spill_ = std::vector<std::vector<uint32_t>>(cells_.size());
     std::vector<uint32_t> wide_;
-    uint32_t stamp_ = 0;
     size_t stillLoose_ = 0;  // records in cells_ that have never moved
     std::vector<uint32_t> packedStart_;  // bucket b's boxes are packed_[start[b], start[b + 1])
     std::vector<Packed> packed_;
@@ -113,6 +127,31 @@ inline RayGrid::Cells RayGrid::cellsOf(const btVector3& low, const btVector3& hi
     return count > kMaxCellsFiled ? wide : c;
 }
 
+// Moving objects are placed again every step and mostly stay in their cells:
+// that case only takes the new box.
+inline void RayGrid::place(const btCollisionObject& object, Slot& slot) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (proxy && slot != kNoSlot) {
+        Record& r = records_[slot];
+        if (r.moved && !r.packed && cellsOf(proxy->m_aabbMin, proxy->m_aabbMax) == r.cells) {
+            r.object = &object;
+            r.low = proxy->m_aabbMin;
+            r.high = proxy->m_aabbMax;
+            return;
+        }
+    }
+    placeFully(object, slot);
+}
+
+template <class G>
+void RayGrid::eachLoose(size_t b, G&& g) const {
+    const LooseBucket& bucket = cells_[b];
+    const uint32_t count = bucket.count;
+    for (uint32_t i = 0; i < std::min(count, LooseBucket::kInline); ++i) g(bucket.slots[i]);
+    if (count > LooseBucket::kInline)
+        for (uint32_t slot : spill_[b]) g(slot);
+}
+
 template <class F>
 void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScalar pad) {
     btVector3 low = from, high = from;
@@ -121,27 +160,23 @@ void RayGrid::eachNear(const btVector3& from, const btVector3& to, F&& f, btScal
     low -= btVector3(pad, pad, pad);
     high += btVector3(pad, pad, pad);
     if (stillLoose_ >= kPackAt) pack();
-    if (++stamp_ == 0) {
-        for (Record& r : records_) r.stamp = 0;
-        stamp_ = 1;
-    }
-    auto visit = [&](uint32_t slot) {
-        Record& r = records_[slot];
-        if (r.stamp == stamp_) return;
-        r.stamp = stamp_;
+    auto report = [&](const Record& r) {
         if (meets(r, low, high)) f(*r.object);
     };
     const Cells range = cellsOf(low, high);
     if (range.wide) {  // a long ray: every object is as near as any cell
-        for (uint32_t slot = 0; slot < records_.size(); ++slot)
-            if (records_[slot].object) visit(slot);
+        for (const Record& r : records_)
+            if (r.object) report(r);
         return;
     }
-    for (uint32_t slot : wide_) visit(slot);
+    for (uint32_t slot : wide_) report(records_[slot]);
     const bool anyPacked = !packed_.empty();
     for (int x = range.x0; x <= range.x1; ++x)
         for (int z = range.z0; z <= range.z1; ++z) {
-            for (uint32_t slot : cells_[looseBucket(x, z)]) visit(slot);
+            eachLoose(looseBucket(x, z), [&](uint32_t slot) {
+                const Record& r = records_[slot];
+                if (std::max(r.cells.x0, range.x0) == x && std::max(r.cells.z0, range.z0) == z) report(r);
+            });
             if (!anyPacked) continue;
             const size_t b = bucket(x, z);
             for (uint32_t i = packedStart_[b], end = packedStart_[b + 1]; i < end; ++i) {

@@ -49,6 +49,12 @@ TEST(PhysicsGeometry, RayEntersBoxThroughTheNearFace) {
         {unitBox({0, 0, 5}), {0, 0, 5}, {0, 0, 10}, false, 0, {0, 0, 0}},          // starts inside
         {unitBox({0, 0, 5}), {0, 0.6f, 0}, {0, 0.6f, 10}, false, 0, {0, 0, 0}},    // passes over
         {unitBox({0, 0, 5}, {0, 1, 0}, 45), {0, 0, 0}, {0, 0, 10}, true, 0.5f - 0.070711f, {0, 0, 0}},  // onto an edge
+        {unitBox({0, 0, 5}), {0, 0, 5.6f}, {0, 0, 10}, false, 0, {0, 0, 0}},  // leaving its front face behind
+        // A long box whose centre lies behind the start, entered past its end.
+        {{btTransform::getIdentity(), {3, 0.5f, 0.5f}}, {-2, 0, 0.6f}, {-3, 0, -0.4f}, true, 0.1f, {0, 0, 1}},
+        // Turned, kilometres out, the start 5 cm in front of a face: going back in.
+        {unitBox({8000, 0, -6000}, {0, 1, 0}, 30), {8000.275f, 0, -5999.5237f}, {7995.275f, 0, -6008.1839f}, true,
+         0.005f, {0.5f, 0, 0.866025f}},
     };
     for (const Case& c : cases) {
         btScalar fraction = -1;

@@ -39,24 +39,26 @@ struct GridWorld {
         world.removeCollisionObject(objects[i].object.get());
         objects.erase(objects.begin() + std::ptrdiff_t(i));
     }
-    // Every query from the grid against a plain look at every box.
-    void expectSameAsEveryBox(std::mt19937& random, float spread) {
+    // A query from the grid against a plain look at every box.
+    void expectSame(const btVector3& from, const btVector3& to) {
+        btVector3 low = from, high = from;
+        low.setMin(to);
+        high.setMax(to);
+        std::multiset<const btCollisionObject*> found, expected;
+        grid.eachNear(from, to, [&](const btCollisionObject& o) { found.insert(&o); });
+        for (const Object& o : objects) {
+            const btBroadphaseProxy& p = *o.object->getBroadphaseHandle();
+            if (p.m_aabbMin.x() <= high.x() && low.x() <= p.m_aabbMax.x() && p.m_aabbMin.y() <= high.y() &&
+                low.y() <= p.m_aabbMax.y() && p.m_aabbMin.z() <= high.z() && low.z() <= p.m_aabbMax.z())
+                expected.insert(o.object.get());
+        }
+        ASSERT_EQ(found, expected) << "from " << from.x() << ", " << from.z() << " to " << to.x() << ", " << to.z();
+    }
+    void expectSameAsEveryBox(std::mt19937& random, float spread, btVector3 around = {0, 0, 0}) {
         std::uniform_real_distribution<float> at(-spread, spread), step(-20, 20);
         for (int q = 0; q < 300; ++q) {
-            const btVector3 from(at(random), at(random) / 20, at(random));
-            const btVector3 to = from + btVector3(step(random), step(random) / 4, step(random));
-            btVector3 low = from, high = from;
-            low.setMin(to);
-            high.setMax(to);
-            std::multiset<const btCollisionObject*> found, expected;
-            grid.eachNear(from, to, [&](const btCollisionObject& o) { found.insert(&o); });
-            for (const Object& o : objects) {
-                const btBroadphaseProxy& p = *o.object->getBroadphaseHandle();
-                if (p.m_aabbMin.x() <= high.x() && low.x() <= p.m_aabbMax.x() && p.m_aabbMin.y() <= high.y() &&
-                    low.y() <= p.m_aabbMax.y() && p.m_aabbMin.z() <= high.z() && low.z() <= p.m_aabbMax.z())
-                    expected.insert(o.object.get());
-            }
-            ASSERT_EQ(found, expected) << "query " << q;
+            const btVector3 from = around + btVector3(at(random), at(random) / 20, at(random));
+            expectSame(from, from + btVector3(step(random), step(random) / 4, step(random)));
         }
     }
     btDefaultCollisionConfiguration config;
@@ -80,6 +82,15 @@ TEST(PhysicsRayGrid, FindsExactlyTheBoxesAQueryMeetsThroughEveryChange) {
     for (size_t i = 0; i < 300; i += 7) g.drop(i);
     for (int i = 0; i < 200; ++i) g.add({at(random), 0, at(random)}, {size(random), 1, size(random)});
     g.expectSameAsEveryBox(random, 450);
+    // A queue of movers in one cell, more than a bucket holds in itself, two of
+    // them leaving from the middle.
+    const size_t queue = g.objects.size();
+    for (int k = 0; k < 12; ++k) g.add({1.1f + 1.2f * float(k), 0, 7}, {0.5f, 1, 0.5f});
+    for (size_t i = queue; i < g.objects.size(); ++i)
+        g.move(g.objects[i], g.objects[i].object->getWorldTransform().getOrigin() + btVector3(0.1f, 0, 0));
+    g.drop(queue + 8);
+    g.drop(queue + 3);
+    g.expectSameAsEveryBox(random, 8, {8, 0, 8});
     // Enough new still boxes for a second packing, and the movers keep moving,
     // some kilometres out where the tables wrap onto the city.
     std::uniform_real_distribution<float> far(-3000, 3000);
@@ -89,6 +100,13 @@ TEST(PhysicsRayGrid, FindsExactlyTheBoxesAQueryMeetsThroughEveryChange) {
     for (int nudge = 0; nudge < 3; ++nudge)  // small moves, mostly within the same cells
         for (size_t i = 0; i < 400; i += 3)
             g.move(g.objects[i], g.objects[i].object->getWorldTransform().getOrigin() + btVector3(0.5f, 0, -0.5f));
+    // Across the strips a nudged box has just left and just entered.
+    for (size_t i = 0; i < 400; i += 3) {
+        const btBroadphaseProxy& p = *g.objects[i].object->getBroadphaseHandle();
+        const btVector3 mid = (p.m_aabbMin + p.m_aabbMax) / 2;
+        g.expectSame({p.m_aabbMin.x() - 0.3f, mid.y(), mid.z()}, {p.m_aabbMin.x() - 0.2f, mid.y(), mid.z()});
+        g.expectSame({p.m_aabbMax.x() - 0.1f, mid.y(), mid.z()}, {p.m_aabbMax.x() + 0.1f, mid.y(), mid.z()});
+    }
     g.expectSameAsEveryBox(random, 450);
     g.expectSameAsEveryBox(random, 3000);
 }
