@@ -3,7 +3,7 @@
 // loaded driving scene after a few seconds of a trip.
 //   GenerateCity          wall time of one generation (roads, furniture, traffic)
 //   ReadCachedCity        wall time of reading the city kept from an earlier run
-//                         (the road network rebuilt); file_kb: the file's size
+//                         (the road network with it); file_kb: the file's size
 //   BuildDrivingScene     wall time of one load of the driving scene (layout cached)
 //   DrivingSceneResident  rss_mb / peak_mb: resident and peak memory with the scene loaded
 //   DrivingSecond         wall time of one simulated second of a trip at the station,
@@ -47,7 +47,7 @@ void ReadCachedCity(benchmark::State& state) {
     loadOrGenerateCity(file, key, routes, groups);
     for (auto _ : state) {
         CityLayout city;
-        if (!readCachedCity(file, key, routes, city)) state.SkipWithError("the city file was not read back");
+        if (!readCachedCity(file, key, city)) state.SkipWithError("the city file was not read back");
         benchmark::DoNotOptimize(city.buildings.size());
     }
     state.counters["file_kb"] = double(std::filesystem::file_size(file)) / 1024;
