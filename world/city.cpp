@@ -231,11 +231,13 @@ CityParts buildCity(Scene& scene) {
     // would cover a pixel or two, yet cost as many vertices as up close.
     const bool drawn = scene.engine().config().drawn;
     TiledMeshes meshes(drawn), detail(drawn);
-    addRoads(city, p, meshes, detail);
+    // The road surface and the night lights are only ever seen; the kerbs,
+    // buildings and furniture are solid as well.
+    if (drawn) addRoads(city, p, meshes, detail);
     addKerbs(scene, root, city, p, meshes, detail);
     addBuildings(scene, root, city, p, meshes);
     addFurniture(scene, root, city, p, detail);
-    addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
+    if (drawn) addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
     meshes.emit(scene, root, "city");
     detail.emit(scene, root, "city detail", kDetailDistance);
     for (const LightGroupLayout& lightGroup : city.lightGroups) buildLightGroup(scene, lightGroup);
