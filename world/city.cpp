@@ -231,13 +231,12 @@ CityParts buildCity(Scene& scene) {
     // would cover a pixel or two, yet cost as many vertices as up close.
     const bool drawn = scene.engine().config().drawn;
     TiledMeshes meshes(drawn), detail(drawn);
-    // The road surface and the night lights are only ever seen; the kerbs,
-    // buildings and furniture are solid as well.
+    // The road surface is only ever seen; the kerbs, buildings and furniture are solid as well.
     if (drawn) addRoads(city, p, meshes, detail);
     addKerbs(scene, root, city, p, meshes, detail);
     addBuildings(scene, root, city, p, meshes);
     addFurniture(scene, root, city, p, detail);
-    if (drawn) addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
+    addNightLights(scene, root, city, nightLightMaterials(scene.engine().assets()), meshes);
     meshes.emit(scene, root, "city");
     detail.emit(scene, root, "city detail", kDetailDistance);
     for (const LightGroupLayout& lightGroup : city.lightGroups) buildLightGroup(scene, lightGroup);
