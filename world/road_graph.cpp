@@ -432,25 +432,31 @@ void RoadGraph::indexSegment(int id) {
         for (int z = z0; z <= z1; ++z) grid_[{x, z}].push_back(id);
 }
 
-void RoadGraph::segmentsNear(Vec3 p, float reach, std::vector<int>& out) const {
-    out.clear();
+template <class F>
+void RoadGraph::eachCellNear(Vec3 p, float reach, F&& each) const {
     const int x0 = int(std::floor((p.x - reach) / kGridCell)), x1 = int(std::floor((p.x + reach) / kGridCell));
     const int z0 = int(std::floor((p.z - reach) / kGridCell)), z1 = int(std::floor((p.z + reach) / kGridCell));
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
-            if (auto it = grid_.find({x, z}); it != grid_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            if (auto it = grid_.find({x, z}); it != grid_.end()) each(it->second);
+}
+
+void RoadGraph::segmentsNear(Vec3 p, float reach, std::vector<int>& out) const {
+    out.clear();
+    eachCellNear(p, reach, [&](const std::vector<int>& ids) { out.insert(out.end(), ids.begin(), ids.end()); });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 float RoadGraph::clearance(Vec3 p, float reach) const {
     float best = reach;
-    std::vector<int> near;
-    segmentsNear(p, reach, near);
-    for (int id : near) {
-        const RoadSegment& s = net_.segments[size_t(id)];
-        best = std::min(best, pointSegmentDistance(p, s.a, s.b) - s.halfWidth);
-    }
+    // A segment in two cells is measured twice, to the same least distance.
+    eachCellNear(p, reach, [&](const std::vector<int>& ids) {
+        for (int id : ids) {
+            const RoadSegment& s = net_.segments[size_t(id)];
+            best = std::min(best, pointSegmentDistance(p, s.a, s.b) - s.halfWidth);
+        }
+    });
     for (const PavedArea& a : net_.paved) {
         const float dx = std::abs(p.x - a.x) - a.halfSize, dz = std::abs(p.z - a.z) - a.halfSize;
         const float outside = std::hypot(std::max(dx, 0.0f), std::max(dz, 0.0f));

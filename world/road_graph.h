@@ -167,6 +167,9 @@ private:
     void addSideStreet(int route, int placeIndex, GroundPose place);
     bool clearAlong(Vec3 axis, Vec3 direction, float first, float last, float gap) const;
     void indexSegment(int id);
+    // Calls `each` with the segment ids of every grid cell within `reach` of the point.
+    template <class F>
+    void eachCellNear(Vec3 p, float reach, F&& each) const;
 
     RoadNetwork net_;
     std::map<std::pair<int, int>, std::vector<int>> grid_;  // cell -> segment ids
