@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -182,9 +181,15 @@ std::string cityBytes(const CityLayout& city) {
     return std::move(w.bytes);
 }
 
+// In one read: a megabyte taken a character at a time costs more than decoding it.
 std::string fileBytes(const std::string& file) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);  // an error for anything but a regular file
     std::ifstream in(file, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    if (ec || !in) return {};
+    std::string bytes(size_t(size), '\0');
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
+    return bytes;
 }
 
 uint64_t headerWord(const std::string& bytes, size_t index) {

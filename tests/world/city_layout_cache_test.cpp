@@ -121,6 +121,15 @@ TEST_F(CityLayoutCache, ADamagedOrForeignFileIsIgnoredAndWrittenAfresh) {
     }
 }
 
+// Nothing can be read from it nor written over it: the run goes on with a city generated afresh.
+TEST_F(CityLayoutCache, AFolderInTheFilesPlaceIsNoCity) {
+    fs::create_directory(file_);
+    CityLayout city;
+    EXPECT_FALSE(read(city));
+    EXPECT_EQ(cityLayoutHash(loadOrGenerate()), freshHash_);
+    EXPECT_TRUE(fs::is_directory(file_));
+}
+
 TEST_F(CityLayoutCache, TheKeyFollowsEveryInputAndTheBuild) {
     const uint64_t base = key();
     EXPECT_EQ(key(), base);
