@@ -3,8 +3,10 @@
 // loaded driving scene after a few seconds of a trip.
 //   GenerateCity          wall time of one generation (roads, furniture, traffic)
 //   ReadCachedCity        wall time of reading the city kept from an earlier run
-//                         (the road network rebuilt); file_kb: the file's size
-//   BuildDrivingScene     wall time of one load of the driving scene (layout cached)
+//                         (the road network with it); file_kb: the file's size
+//   BuildDrivingScene/1   wall time of one load of the driving scene (layout cached),
+//                         the last one torn down first; /0 as the headless autopilot
+//                         builds it, without what only drawing needs
 //   DrivingSceneResident  rss_mb / peak_mb: resident and peak memory with the scene loaded
 //   DrivingSecond         wall time of one simulated second of a trip at the station,
 //                         traffic placed around the bus (60 frames)
@@ -47,7 +49,7 @@ void ReadCachedCity(benchmark::State& state) {
     loadOrGenerateCity(file, key, routes, groups);
     for (auto _ : state) {
         CityLayout city;
-        if (!readCachedCity(file, key, routes, city)) state.SkipWithError("the city file was not read back");
+        if (!readCachedCity(file, key, city)) state.SkipWithError("the city file was not read back");
         benchmark::DoNotOptimize(city.buildings.size());
     }
     state.counters["file_kb"] = double(std::filesystem::file_size(file)) / 1024;
@@ -62,7 +64,9 @@ void prepareTrip(Engine& engine, int bus, std::string_view route) {
 }
 
 void BuildDrivingScene(benchmark::State& state) {
-    Engine engine(EngineConfig{}, makeMemoryPrefs());
+    EngineConfig config;
+    config.drawn = state.range(0) != 0;
+    Engine engine(config, makeMemoryPrefs());
     prepareTrip(engine, 4, "h106");
     cityLayout();  // generated once per run, measured above
     for (auto _ : state) {
@@ -70,8 +74,9 @@ void BuildDrivingScene(benchmark::State& state) {
         benchmark::DoNotOptimize(engine.scene()->objectCount());
     }
     state.counters["objects"] = double(engine.scene()->objectCount());
+    state.SetLabel(config.drawn ? "drawn" : "headless autopilot");
 }
-BENCHMARK(BuildDrivingScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildDrivingScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void DrivingSceneResident(benchmark::State& state) {
     Engine engine(EngineConfig{}, makeMemoryPrefs());

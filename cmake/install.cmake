@@ -24,10 +24,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The linked libraries come from dpkg-shlibdeps. It cannot see what is opened at
-# run time: the fonts, loaded by path, and OpenGL, which SDL and libepoxy load
-# themselves (GLX under X11, EGL under Wayland and the offscreen driver).
+# run time: the fonts, loaded by path, SDL, opened on first use, and OpenGL, which
+# SDL and libepoxy load themselves (GLX under X11, EGL under Wayland and the
+# offscreen driver).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, libsdl2-2.0-0, libgl1, libegl1")
 # The rate button opens the store page with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

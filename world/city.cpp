@@ -98,9 +98,12 @@ void addRoads(const CityLayout& city, const Palette& p, TiledMeshes& meshes, Til
 }
 
 // A solid box standing on the ground, `size` in the frame turned by `heading`.
+// The collider groups sit untransformed at the origin, so the box's own pose is
+// its world pose: some eleven thousand of them need no parent matrix inverted.
 void addSolid(Scene& scene, GameObject& parent, const char* name, Vec3 base, Vec3 size, float heading) {
     GameObject& c = scene.createObject(name, &parent);
-    c.setPositionAndRotation(base + Vec3(0, size.y / 2, 0), fromEuler({0, heading, 0}));
+    c.setLocalPosition(base + Vec3(0, size.y / 2, 0));
+    c.setLocalRotation(fromEuler({0, heading, 0}));
     c.addComponent<BoxCollider>().size = size;
 }
 
@@ -231,7 +234,8 @@ CityParts buildCity(Scene& scene) {
     // would cover a pixel or two, yet cost as many vertices as up close.
     const bool drawn = scene.engine().config().drawn;
     TiledMeshes meshes(drawn), detail(drawn);
-    addRoads(city, p, meshes, detail);
+    // The road surface is only ever seen; the kerbs, buildings and furniture are solid as well.
+    if (drawn) addRoads(city, p, meshes, detail);
     addKerbs(scene, root, city, p, meshes, detail);
     addBuildings(scene, root, city, p, meshes);
     addFurniture(scene, root, city, p, detail);

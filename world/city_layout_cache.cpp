@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -27,21 +26,40 @@ static_assert(sizeof(RedLightBox) == 2 * sizeof(Vec3) + sizeof(float), "write th
 static_assert(sizeof(LightGroupLayout) == padded(2 * kList + sizeof(bool), alignof(LightGroupLayout)), "write it too");
 static_assert(sizeof(TrafficLoop) == padded(2 * kList + sizeof(int), alignof(TrafficLoop)), "write the new field too");
 static_assert(sizeof(CityLayout) == sizeof(RoadGraph) + 9 * kList, "write the new part too");
+static_assert(sizeof(RoadNetwork) == 6 * kList, "write the new part too");
+static_assert(sizeof(RoadEdge) == padded(padded(2 * sizeof(int) + sizeof(bool), alignof(RoadEdge)) + kList + sizeof(float),
+                                         alignof(RoadEdge)), "write the new field too");
+static_assert(sizeof(LaneSample) == sizeof(GroundPose) + sizeof(float), "write the new field too");
+static_assert(sizeof(RouteRoad) == padded(2 * kList + sizeof(float), alignof(RouteRoad)), "write the new field too");
+static_assert(sizeof(StopPlacement) == padded(sizeof(GroundPose) + sizeof(Vec3) + sizeof(bool), alignof(StopPlacement)),
+              "write the new field too");
+static_assert(sizeof(RoadSegment) == 2 * sizeof(Vec3) + sizeof(float), "write the new field too");
+static_assert(sizeof(PavedArea) == 3 * sizeof(float), "write the new field too");
+static_assert(sizeof(SideStreet) == 3 * sizeof(int), "write the new field too");
 
-constexpr char kMagic[8] = {'c', 'b', 'c', 'i', 't', 'y', '0', '1'};
+constexpr char kMagic[8] = {'c', 'b', 'c', 'i', 't', 'y', '0', '2'};
 constexpr size_t kHeader = sizeof kMagic + 3 * sizeof(uint64_t);  // magic, key, payload size, payload hash
 
+// FNV-1a taken eight bytes at a time: a megabyte city hashes in a fraction of a
+// millisecond, and a change to any one word still changes the hash.
 uint64_t fnv1a(const void* data, size_t size, uint64_t hash = 14695981039346656037ull) {
+    constexpr uint64_t kPrime = 1099511628211ull;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (uint64_t word; i + sizeof word <= size; i += sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash = (hash ^ word) * kPrime;
+    }
+    for (; i < size; ++i) hash = (hash ^ bytes[i]) * kPrime;
     return hash;
 }
 
-// Little-endian words, floats by their bits: the same city gives the same bytes.
+// Little-endian 32-bit words, floats by their bits: the same city gives the same bytes.
 class Writer {
 public:
-    void word(uint64_t v) { put(&v, sizeof v); }
-    void number(int v) { word(uint64_t(int64_t(v))); }
+    void word(uint32_t v) { put(&v, sizeof v); }
+    void wide(uint64_t v) { put(&v, sizeof v); }
+    void number(int v) { word(uint32_t(v)); }
     void number(float v) {
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -52,7 +70,7 @@ public:
     void number(GroundPose p) { fields(p.x, p.z, p.heading); }
     template <class T, class F>
     void list(const std::vector<T>& items, F&& each) {
-        word(items.size());
+        word(uint32_t(items.size()));
         for (const T& item : items) each(item);
     }
     template <class T>
@@ -73,8 +91,8 @@ private:
 class Reader {
 public:
     Reader(const char* at, const char* end) : at_(at), end_(end) {}
-    uint64_t word() {
-        uint64_t v = 0;
+    uint32_t word() {
+        uint32_t v = 0;
         if (size_t(end_ - at_) < sizeof v) {
             ok = false;
             return 0;
@@ -83,18 +101,19 @@ public:
         at_ += sizeof v;
         return v;
     }
-    void number(int& v) { v = int(int64_t(word())); }
+    void number(int& v) { v = int(word()); }
     void number(float& v) {
-        const auto bits = uint32_t(word());
+        const uint32_t bits = word();
         std::memcpy(&v, &bits, sizeof v);
     }
     void number(bool& v) { v = word() != 0; }
     void number(Vec3& v) { fields(v.x, v.y, v.z); }
+    void number(GroundPose& p) { fields(p.x, p.z, p.heading); }
     template <class T, class F>
     void list(std::vector<T>& items, F&& each) {
-        const uint64_t count = word();
+        const uint32_t count = word();
         // Every item takes at least one word: a count beyond the bytes left is damage.
-        if (count > uint64_t(end_ - at_) / sizeof(uint64_t)) ok = false;
+        if (count > size_t(end_ - at_) / sizeof(uint32_t)) ok = false;
         if (!ok) return;
         items.resize(size_t(count));
         for (T& item : items) each(item);
@@ -114,6 +133,24 @@ private:
     const char* at_;
     const char* end_;
 };
+
+// The road network as build() left it, in one order for both directions.
+template <class Codec, class Network>
+void codeNetwork(Codec& c, Network& net) {
+    c.list(net.edges, [&](auto& e) {
+        c.fields(e.from, e.to, e.bay, e.length);
+        c.list(e.samples, [&](auto& s) { c.fields(s.pose, s.curvature); });
+    });
+    c.list(net.routes, [&](auto& route) {
+        c.numbers(route.edges);
+        c.list(route.stops, [&](auto& s) { c.fields(s.lane, s.triggerCentre, s.finish); });
+        c.fields(route.leadIn);
+    });
+    for (auto* segments : {&net.segments, &net.leadIns})
+        c.list(*segments, [&](auto& s) { c.fields(s.a, s.b, s.halfWidth); });
+    c.list(net.paved, [&](auto& p) { c.fields(p.x, p.z, p.halfSize); });
+    c.list(net.sideStreets, [&](auto& s) { c.fields(s.route, s.place, s.edge); });
+}
 
 // Everything of the city but the road network, in one order for both directions.
 template <class Codec, class City>
@@ -137,24 +174,22 @@ void codeParts(Codec& c, City& city) {
     });
 }
 
-void writeRoads(Writer& w, const RoadGraph& roads) {
-    w.list(roads.edges(), [&](const RoadEdge& e) {
-        w.fields(e.from, e.to, e.bay, e.length);
-        w.list(e.samples, [&](const LaneSample& s) { w.fields(s.pose, s.curvature); });
-    });
-    for (size_t route = 0; route < roads.routeCount(); ++route) {
-        w.numbers(roads.routeEdges(int(route)));
-        w.list(roads.routeStops(int(route)),
-               [&](const StopPlacement& s) { w.fields(s.lane, s.triggerCentre, s.finish); });
-    }
-    for (const auto* list : {&roads.segments(), &roads.leadIns()})
-        w.list(*list, [&](const RoadSegment& s) { w.fields(s.a, s.b, s.halfWidth); });
-    w.list(roads.pavedAreas(), [&](const PavedArea& p) { w.fields(p.x, p.z, p.halfSize); });
+std::string cityBytes(const CityLayout& city) {
+    Writer w;
+    codeNetwork(w, city.roads.network());
+    codeParts(w, city);
+    return std::move(w.bytes);
 }
 
+// In one read: a megabyte taken a character at a time costs more than decoding it.
 std::string fileBytes(const std::string& file) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);  // an error for anything but a regular file
     std::ifstream in(file, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    if (ec || !in) return {};
+    std::string bytes(size_t(size), '\0');
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
+    return bytes;
 }
 
 uint64_t headerWord(const std::string& bytes, size_t index) {
@@ -163,8 +198,8 @@ uint64_t headerWord(const std::string& bytes, size_t index) {
     return v;
 }
 
-// The cached parts for `key` from the file, or false.
-bool readParts(const std::string& file, uint64_t key, CityLayout& city) {
+// The city for `key` from the file, or false.
+bool readCity(const std::string& file, uint64_t key, CityLayout& city) {
     const std::string bytes = fileBytes(file);
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
     const char* payload = bytes.data() + kHeader;
@@ -172,23 +207,26 @@ bool readParts(const std::string& file, uint64_t key, CityLayout& city) {
     if (headerWord(bytes, 0) != key || size != bytes.size() - kHeader || headerWord(bytes, 2) != fnv1a(payload, size))
         return false;
     Reader r(payload, payload + size);
+    RoadNetwork roads;
+    codeNetwork(r, roads);
     codeParts(r, city);
-    return r.finished();
+    if (!r.finished()) return false;
+    city.roads.restore(std::move(roads));
+    return true;
 }
 
 // Written beside the file and moved over it, so that a reader never sees half a city.
-void writeParts(const std::string& file, uint64_t key, const CityLayout& city) {
-    Writer w;
-    codeParts(w, city);
+void writeCity(const std::string& file, uint64_t key, const CityLayout& city) {
+    const std::string payload = cityBytes(city);
     Writer header;
-    header.word(key);
-    header.word(w.bytes.size());
-    header.word(fnv1a(w.bytes.data(), w.bytes.size()));
+    header.wide(key);
+    header.wide(payload.size());
+    header.wide(fnv1a(payload.data(), payload.size()));
     const std::string partial = file + "." + std::to_string(getpid()) + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(kMagic, sizeof kMagic);
-        out << header.bytes << w.bytes;
+        out << header.bytes << payload;
         if (!out.flush()) return;
     }
     std::error_code ec;
@@ -206,28 +244,25 @@ std::string& cacheFile() {
 uint64_t cityInputsKey(std::span<const RouteInput> routes, std::span<const std::vector<int>> routeGroups,
                        const std::string& buildId) {
     Writer w;
-    w.word(routes.size());
+    w.word(uint32_t(routes.size()));
     for (const RouteInput& route : routes) {
         w.number(route.start);
         w.list(route.stops, [&](const RouteStopInput& s) { w.fields(s.x, s.z, s.yaw, s.finish); });
         w.list(route.sideStreets, [&](const SideStreetInput& s) { w.fields(s.place); });
     }
-    w.word(routeGroups.size());
+    w.word(uint32_t(routeGroups.size()));
     for (const std::vector<int>& groups : routeGroups) w.numbers(groups);
     return fnv1a(buildId.data(), buildId.size(), fnv1a(w.bytes.data(), w.bytes.size()));
 }
 
 uint64_t cityLayoutHash(const CityLayout& city) {
-    Writer w;
-    writeRoads(w, city.roads);
-    codeParts(w, city);
-    return fnv1a(w.bytes.data(), w.bytes.size());
+    const std::string bytes = cityBytes(city);
+    return fnv1a(bytes.data(), bytes.size());
 }
 
-bool readCachedCity(const std::string& file, uint64_t key, std::span<const RouteInput> routes, CityLayout& city) {
+bool readCachedCity(const std::string& file, uint64_t key, CityLayout& city) {
     CityLayout read;
-    if (!readParts(file, key, read)) return false;
-    read.roads.build(routes);
+    if (!readCity(file, key, read)) return false;
     city = std::move(read);
     return true;
 }
@@ -235,9 +270,9 @@ bool readCachedCity(const std::string& file, uint64_t key, std::span<const Route
 CityLayout loadOrGenerateCity(const std::string& file, uint64_t key, std::span<const RouteInput> routes,
                               std::span<const std::vector<int>> routeGroups) {
     CityLayout city;
-    if (readCachedCity(file, key, routes, city)) return city;
+    if (readCachedCity(file, key, city)) return city;
     city = generateCity(routes, routeGroups);
-    writeParts(file, key, city);
+    writeCity(file, key, city);
     return city;
 }
 

@@ -18,7 +18,6 @@ Vec3 headingAxis(float heading) { return {std::sin(glm::radians(heading)), 0, st
 }  // namespace
 
 void MeshBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
-    if (!keeps_) return;
     const auto base = static_cast<uint32_t>(vertices.size());
     for (Vec3 p : {a, b, c, d}) vertices.push_back({p, normal});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
@@ -35,6 +34,7 @@ MeshBatch MeshBatch::slice(size_t first, size_t count) const {
 }
 
 void MeshBatch::addBox(Vec3 base, Vec3 size, float heading) {
+    if (!keeps_) return;
     const Vec3 z = headingAxis(heading), x = headingAxis(heading + 90), y(0, 1, 0);
     const Vec3 hx = x * (size.x / 2), hz = z * (size.z / 2), h = y * size.y;
     const Vec3 b0 = base - hx - hz, b1 = base + hx - hz, b2 = base + hx + hz, b3 = base - hx + hz;
@@ -47,12 +47,14 @@ void MeshBatch::addBox(Vec3 base, Vec3 size, float heading) {
 }
 
 void MeshBatch::addStrip(const std::vector<Vec3>& left, const std::vector<Vec3>& right, float y) {
+    if (!keeps_) return;
     const Vec3 up(0, 1, 0), lift(0, y, 0);
     for (size_t i = 1; i < left.size() && i < right.size(); ++i)
         quad(left[i - 1] + lift, left[i] + lift, right[i] + lift, right[i - 1] + lift, up);
 }
 
 void MeshBatch::addRibbon(const std::vector<Vec3>& line, float width, float y) {
+    if (!keeps_) return;
     std::vector<Vec3> left, right;
     for (size_t i = 0; i < line.size(); ++i) {
         const Vec3 d = line[std::min(i + 1, line.size() - 1)] - line[i > 0 ? i - 1 : 0];
@@ -65,6 +67,7 @@ void MeshBatch::addRibbon(const std::vector<Vec3>& line, float width, float y) {
 }
 
 void MeshBatch::addPanel(Vec3 centre, Vec3 normal, float width, float height) {
+    if (!keeps_) return;
     const Vec3 across = Vec3(-normal.z, 0, normal.x) * (width / 2), up(0, height / 2, 0);
     // Clockwise seen from the front, as the boxes' faces.
     quad(centre - across - up, centre - across + up, centre + across + up, centre + across - up, normal);

@@ -21,7 +21,8 @@ class GameObject;
 class MeshBatch {
 public:
     MeshBatch() = default;
-    // A batch that keeps nothing added to it: for scenes nothing draws.
+    // A batch that keeps nothing added to it, nor works anything out for it: for
+    // scenes nothing draws.
     static MeshBatch discarding() {
         MeshBatch b;
         b.keeps_ = false;

@@ -75,11 +75,13 @@ void addNightLights(Scene& scene, GameObject& root, const CityLayout& city, cons
                     TiledMeshes& meshes) {
     LightPools* lamps[2] = {&poolSet(scene, root, "LampPools0", *m.lamps[0]),
                             &poolSet(scene, root, "LampPools1", *m.lamps[1])};
+    LightPools& shops = poolSet(scene, root, "ShopPools", *m.lamps[1]);
+    // Left empty in a scene nothing draws: finding each facade's road side is most of the work.
+    if (!scene.engine().config().drawn) return;
     for (const StreetLamp& l : city.lamps) {
         const int kind = l.kind == 0 ? 0 : 1;
         lamps[kind]->pools.push_back({l.position + axisOf(l.heading) * kLampArm, kLampPoolRadius, kLampPoolColour[kind]});
     }
-    LightPools& shops = poolSet(scene, root, "ShopPools", *m.lamps[1]);
     Random random(kWindowSeed);
     for (const Building& b : city.buildings) {
         const Vec3 x = axisOf(b.heading + 90), z = axisOf(b.heading);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace cb {
 
@@ -182,10 +183,10 @@ int RoadGraph::edgeBetween(int from, int to, bool bay, float radius) {
         if (totalTurning(p) < kNudgeTurning)
             for (LaneSample& sample : e.samples) sample.curvature = 0;
     }
-    edges_.push_back(std::move(e));
-    addSegments(edges_.back());
-    edgeIds_[key] = int(edges_.size() - 1);
-    return int(edges_.size() - 1);
+    net_.edges.push_back(std::move(e));
+    addSegments(net_.edges.back());
+    edgeIds_[key] = int(net_.edges.size() - 1);
+    return int(net_.edges.size() - 1);
 }
 
 // The bay entry that a leg from `fromNode` reaches without looping: the full bay
@@ -216,7 +217,7 @@ int RoadGraph::startAnchorFor(GroundPose start) {
 }
 
 // Lane points and trigger centres of one route's stops; -1 marks the finish.
-std::vector<int> RoadGraph::placeStops(const RouteInput& in, Route& route) {
+std::vector<int> RoadGraph::placeStops(const RouteInput& in, RouteRoad& route) {
     std::vector<int> anchors;
     Vec3 previous = toVec(in.start);
     for (size_t s = 0; s < in.stops.size(); ++s) {
@@ -268,7 +269,7 @@ int RoadGraph::viaAnchor(int fromNode, int target) const {
 }
 
 // Drives to a stop's bay: a leg to its entry, then the straight bay.
-int RoadGraph::driveToBay(int current, int anchor, Route& route) {
+int RoadGraph::driveToBay(int current, int anchor, RouteRoad& route) {
     float radius = kCornerRadius;
     const int entry = chooseEntry(current, anchor, radius);
     const int entryNode = nodeFor(anchor, entry);
@@ -287,15 +288,15 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
     std::vector<int> startAnchors;
     std::vector<std::vector<int>> stopAnchors;
     for (const RouteInput& in : routes) {
-        routes_.push_back({});
-        stopAnchors.push_back(placeStops(in, routes_.back()));
+        net_.routes.push_back({});
+        stopAnchors.push_back(placeStops(in, net_.routes.back()));
     }
     for (size_t r = 0; r < routes.size(); ++r) {
         const RouteInput& in = routes[r];
-        Route& route = routes_[r];
+        RouteRoad& route = net_.routes[r];
         const int startAnchor = startAnchorFor(in.start);
         if (std::count(startAnchors.begin(), startAnchors.end(), startAnchor) == 1)
-            paved_.push_back({in.start.x, in.start.z, kPadHalfSize});  // a bus station: a second route starts here
+            net_.paved.push_back({in.start.x, in.start.z, kPadHalfSize});  // a bus station: a second route starts here
         startAnchors.push_back(startAnchor);
         int current = nodeFor(startAnchor + kStartAnchor, 0);
         int lastAnchor = -1;
@@ -309,7 +310,7 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
                 const int node = nodeFor(int(anchors_.size() - 1) + kFinishAnchor, 0);
                 route.edges.push_back(edgeBetween(current, node, false, kCornerRadius));
                 route.stops[s].lane.heading = heading;
-                paved_.push_back({stop.x, stop.z, kPadHalfSize});
+                net_.paved.push_back({stop.x, stop.z, kPadHalfSize});
                 current = node;
                 continue;
             }
@@ -323,18 +324,24 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
     for (size_t r = 0; r < routes.size(); ++r) {
         const auto first = std::find(startAnchors.begin(), startAnchors.end(), startAnchors[r]);
         if (first != startAnchors.begin() + long(r)) {
-            routes_[r].leadIn = routes_[size_t(first - startAnchors.begin())].leadIn;
+            net_.routes[r].leadIn = net_.routes[size_t(first - startAnchors.begin())].leadIn;
             continue;
         }
-        routes_[r].leadIn = clearBehind(routes[r].start, kStationRoad) ? kStationRoad : kLeadIn;
-        addLeadIn(routes[r].start, routes_[r].leadIn);
+        net_.routes[r].leadIn = clearBehind(routes[r].start, kStationRoad) ? kStationRoad : kLeadIn;
+        addLeadIn(routes[r].start, net_.routes[r].leadIn);
     }
     // Last, so that every street keeps clear of all the routes' roads.
     for (size_t r = 0; r < routes.size(); ++r)
         for (const SideStreetInput& side : routes[r].sideStreets) {
-            const bool start = side.place <= 0 || size_t(side.place) > routes_[r].stops.size();
-            addSideStreet(int(r), start ? 0 : side.place, start ? routes[r].start : routes_[r].stops[size_t(side.place - 1)].lane);
+            const bool start = side.place <= 0 || size_t(side.place) > net_.routes[r].stops.size();
+            addSideStreet(int(r), start ? 0 : side.place, start ? routes[r].start : net_.routes[r].stops[size_t(side.place - 1)].lane);
         }
+}
+
+void RoadGraph::restore(RoadNetwork network) {
+    *this = RoadGraph();
+    net_ = std::move(network);
+    for (size_t id = 0; id < net_.segments.size(); ++id) indexSegment(int(id));
 }
 
 // The longest straight street along the place's heading that lies a station
@@ -342,7 +349,7 @@ void RoadGraph::build(std::span<const RouteInput> routes) {
 // bus road running alongside that no building fits in between; none where no
 // such street is long enough.
 void RoadGraph::addSideStreet(int route, int placeIndex, GroundPose place) {
-    sideStreets_.push_back({route, placeIndex, -1});
+    net_.sideStreets.push_back({route, placeIndex, -1});
     const Vec3 along = groundDirection(place.heading), left = groundLeft(place.heading);
     float bestFrom = 0, bestTo = 0, bestOffset = 0;
     for (float offset : kSideStreetOffsets) {
@@ -366,9 +373,9 @@ void RoadGraph::addSideStreet(int route, int placeIndex, GroundPose place) {
     const float length = bestTo - bestFrom;
     nodes_.push_back(from);
     nodes_.push_back(advancePose(from, length));
-    edges_.push_back({int(nodes_.size() - 2), int(nodes_.size() - 1), false, straightSamples(from, length), length});
-    addSegments(edges_.back());
-    sideStreets_.back().edge = int(edges_.size() - 1);
+    net_.edges.push_back({int(nodes_.size() - 2), int(nodes_.size() - 1), false, straightSamples(from, length), length});
+    addSegments(net_.edges.back());
+    net_.sideStreets.back().edge = int(net_.edges.size() - 1);
 }
 
 // Is the carriageway whose axis runs from `axis` along `direction`, from `first`
@@ -391,8 +398,8 @@ void RoadGraph::addSegments(const RoadEdge& edge) {
             while (j + 1 < edge.samples.size() && edge.samples[j + 1].curvature == 0 &&
                    distance2d(toVec(a.pose), toVec(edge.samples[j + 1].pose)) <= kMaxStraightPiece)
                 ++j;
-        segments_.push_back({axis(a), axis(edge.samples[j]), halfWidthOf(edge.samples[j].curvature)});
-        indexSegment(int(segments_.size() - 1));
+        net_.segments.push_back({axis(a), axis(edge.samples[j]), halfWidthOf(edge.samples[j].curvature)});
+        indexSegment(int(net_.segments.size() - 1));
         i = j;
     }
 }
@@ -402,9 +409,9 @@ void RoadGraph::addSegments(const RoadEdge& edge) {
 void RoadGraph::addLeadIn(GroundPose start, float length) {
     const Vec3 axis = groundLeft(start.heading) * kAxisOffset;
     const Vec3 from = toVec(advancePose(start, -length)) + axis, to = toVec(start) + axis;
-    segments_.push_back({from, to, halfWidthOf(0)});
-    leadIns_.push_back(segments_.back());
-    indexSegment(int(segments_.size() - 1));
+    net_.segments.push_back({from, to, halfWidthOf(0)});
+    net_.leadIns.push_back(net_.segments.back());
+    indexSegment(int(net_.segments.size() - 1));
 }
 
 // Is the ground behind the start, beyond its station's pad, clear of every road
@@ -415,7 +422,7 @@ bool RoadGraph::clearBehind(GroundPose start, float length) const {
 }
 
 void RoadGraph::indexSegment(int id) {
-    const RoadSegment& s = segments_[size_t(id)];
+    const RoadSegment& s = net_.segments[size_t(id)];
     const float r = s.halfWidth;
     const int x0 = int(std::floor((std::min(s.a.x, s.b.x) - r) / kGridCell));
     const int x1 = int(std::floor((std::max(s.a.x, s.b.x) + r) / kGridCell));
@@ -425,26 +432,32 @@ void RoadGraph::indexSegment(int id) {
         for (int z = z0; z <= z1; ++z) grid_[{x, z}].push_back(id);
 }
 
-void RoadGraph::segmentsNear(Vec3 p, float reach, std::vector<int>& out) const {
-    out.clear();
+template <class F>
+void RoadGraph::eachCellNear(Vec3 p, float reach, F&& each) const {
     const int x0 = int(std::floor((p.x - reach) / kGridCell)), x1 = int(std::floor((p.x + reach) / kGridCell));
     const int z0 = int(std::floor((p.z - reach) / kGridCell)), z1 = int(std::floor((p.z + reach) / kGridCell));
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
-            if (auto it = grid_.find({x, z}); it != grid_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            if (auto it = grid_.find({x, z}); it != grid_.end()) each(it->second);
+}
+
+void RoadGraph::segmentsNear(Vec3 p, float reach, std::vector<int>& out) const {
+    out.clear();
+    eachCellNear(p, reach, [&](const std::vector<int>& ids) { out.insert(out.end(), ids.begin(), ids.end()); });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 float RoadGraph::clearance(Vec3 p, float reach) const {
     float best = reach;
-    std::vector<int> near;
-    segmentsNear(p, reach, near);
-    for (int id : near) {
-        const RoadSegment& s = segments_[size_t(id)];
-        best = std::min(best, pointSegmentDistance(p, s.a, s.b) - s.halfWidth);
-    }
-    for (const PavedArea& a : paved_) {
+    // A segment in two cells is measured twice, to the same least distance.
+    eachCellNear(p, reach, [&](const std::vector<int>& ids) {
+        for (int id : ids) {
+            const RoadSegment& s = net_.segments[size_t(id)];
+            best = std::min(best, pointSegmentDistance(p, s.a, s.b) - s.halfWidth);
+        }
+    });
+    for (const PavedArea& a : net_.paved) {
         const float dx = std::abs(p.x - a.x) - a.halfSize, dz = std::abs(p.z - a.z) - a.halfSize;
         const float outside = std::hypot(std::max(dx, 0.0f), std::max(dz, 0.0f));
         best = std::min(best, outside > 0 ? outside : std::max(dx, dz));
@@ -457,8 +470,8 @@ bool RoadGraph::onRoad(Vec3 p, float margin) const { return clearance(p, margin 
 LanePath RoadGraph::routePath(int route) const {
     LanePath out;
     std::vector<bool> bay;
-    for (int id : routes_[size_t(route)].edges) {
-        const RoadEdge& e = edges_[size_t(id)];
+    for (int id : net_.routes[size_t(route)].edges) {
+        const RoadEdge& e = net_.edges[size_t(id)];
         for (size_t k = out.empty() ? 0 : 1; k < e.samples.size(); ++k) {
             const LaneSample& s = e.samples[k];
             const float corner = s.curvature > 0 ? std::sqrt(kLateralAccel / s.curvature) : kStraightSpeed;

@@ -93,19 +93,40 @@ struct StopPlacement {
     bool finish = false;
 };
 
+// The lanes one route drives and where its stops sit on them.
+struct RouteRoad {
+    std::vector<int> edges;  // in driving order
+    std::vector<StopPlacement> stops;
+    float leadIn = 0;  // metres of straight road behind the start
+};
+
+// Everything a built road network answers from, its segment grid aside: what a
+// city file keeps so that the network need not be built again.
+struct RoadNetwork {
+    std::vector<RoadEdge> edges;
+    std::vector<RouteRoad> routes;
+    std::vector<RoadSegment> segments;
+    std::vector<PavedArea> paved;
+    std::vector<RoadSegment> leadIns;
+    std::vector<SideStreet> sideStreets;
+};
+
 class RoadGraph {
 public:
     void build(std::span<const RouteInput> routes);
+    // Takes a network that build() made before, as build() leaves it.
+    void restore(RoadNetwork network);
+    const RoadNetwork& network() const { return net_; }
 
-    const std::vector<RoadEdge>& edges() const { return edges_; }
-    size_t routeCount() const { return routes_.size(); }
+    const std::vector<RoadEdge>& edges() const { return net_.edges; }
+    size_t routeCount() const { return net_.routes.size(); }
     // The edges a route drives, in order.
-    const std::vector<int>& routeEdges(int route) const { return routes_[size_t(route)].edges; }
-    const std::vector<StopPlacement>& routeStops(int route) const { return routes_[size_t(route)].stops; }
+    const std::vector<int>& routeEdges(int route) const { return net_.routes[size_t(route)].edges; }
+    const std::vector<StopPlacement>& routeStops(int route) const { return net_.routes[size_t(route)].stops; }
     // Metres of straight road behind the route's start.
-    float leadIn(int route) const { return routes_[size_t(route)].leadIn; }
+    float leadIn(int route) const { return net_.routes[size_t(route)].leadIn; }
     // Every route's side streets, in route order: edges no route drives.
-    const std::vector<SideStreet>& sideStreets() const { return sideStreets_; }
+    const std::vector<SideStreet>& sideStreets() const { return net_.sideStreets; }
 
     // The whole lane path of a route, start to finish.
     LanePath routePath(int route) const;
@@ -113,10 +134,10 @@ public:
     // nearest `to` that comes after it, both ends projected onto the path.
     LanePath lanePath(int route, Vec3 from, Vec3 to) const;
 
-    const std::vector<RoadSegment>& segments() const { return segments_; }
-    const std::vector<PavedArea>& pavedAreas() const { return paved_; }
+    const std::vector<RoadSegment>& segments() const { return net_.segments; }
+    const std::vector<PavedArea>& pavedAreas() const { return net_.paved; }
     // The straight pieces of road behind the route starts (also among segments()).
-    const std::vector<RoadSegment>& leadIns() const { return leadIns_; }
+    const std::vector<RoadSegment>& leadIns() const { return net_.leadIns; }
     // True when the point (y ignored) lies on a carriageway or a paved area,
     // `margin` metres inside its edge.
     bool onRoad(Vec3 p, float margin = 0) const;
@@ -131,17 +152,12 @@ private:
         GroundPose lane;
         bool stop = false;  // only stop lane points merge with each other
     };
-    struct Route {
-        std::vector<int> edges;
-        std::vector<StopPlacement> stops;
-        float leadIn = 0;  // metres
-    };
 
     int anchorFor(GroundPose lane);
     int startAnchorFor(GroundPose start);
-    std::vector<int> placeStops(const RouteInput& in, Route& route);
+    std::vector<int> placeStops(const RouteInput& in, RouteRoad& route);
     int viaAnchor(int fromNode, int target) const;
-    int driveToBay(int current, int anchor, Route& route);
+    int driveToBay(int current, int anchor, RouteRoad& route);
     int nodeFor(int anchor, int offsetMetres);
     int edgeBetween(int from, int to, bool bay, float radius);
     int chooseEntry(int fromNode, int anchor, float& radius);
@@ -151,18 +167,17 @@ private:
     void addSideStreet(int route, int placeIndex, GroundPose place);
     bool clearAlong(Vec3 axis, Vec3 direction, float first, float last, float gap) const;
     void indexSegment(int id);
+    // Calls `each` with the segment ids of every grid cell within `reach` of the point.
+    template <class F>
+    void eachCellNear(Vec3 p, float reach, F&& each) const;
 
+    RoadNetwork net_;
+    std::map<std::pair<int, int>, std::vector<int>> grid_;  // cell -> segment ids
+    // Only while building: where lanes meet and which ends are joined already.
     std::vector<Anchor> anchors_;
     std::vector<GroundPose> nodes_;
     std::map<std::pair<int, int>, int> nodeIds_;  // (anchor, offset in metres) -> node
     std::map<std::pair<int, int>, int> edgeIds_;  // (from, to) -> edge
-    std::vector<RoadEdge> edges_;
-    std::vector<Route> routes_;
-    std::vector<RoadSegment> segments_;
-    std::vector<PavedArea> paved_;
-    std::vector<RoadSegment> leadIns_;
-    std::vector<SideStreet> sideStreets_;
-    std::map<std::pair<int, int>, std::vector<int>> grid_;  // cell -> segment ids
 };
 
 // The carriageway around a lane sample: its axis lies kAxisOffset left of the

@@ -198,9 +198,10 @@ TrafikAyar& buildTrafficSettings(Scene& scene, int poolSize) {
 RotaOlusturucu& buildTrafficPath(Scene& scene, const std::vector<Vec3>& waypoints) {
     GameObject& object = scene.createObject("TrafikRota");
     auto& path = object.addComponent<RotaOlusturucu>();
+    // The path object stands untransformed at the origin: a waypoint's own position is its world one.
     for (size_t i = 0; i < waypoints.size(); ++i) {
         GameObject& point = scene.createObject("Nokta" + std::to_string(i), &object);
-        point.setPosition(waypoints[i]);
+        point.setLocalPosition(waypoints[i]);
     }
     path.rebuildWaypoints();
     return path;
