@@ -140,6 +140,8 @@ private:
     int menuFrames_ = 0;
     bool menuDone_ = false;
     std::vector<PathSample> ahead_;  // the current leg ahead of the bus, this frame
+    const Leg* aheadOf_ = nullptr;   // ...which leg it was sampled on
+    float aheadFrom_ = -1;           // ...and from how far along it (metres)
     int routeIndex_ = -1;
     BusShape shape_;
     std::vector<Leg> legs_;
@@ -277,7 +279,12 @@ void Autopilot::drive(SimpleCarController& bus, Leg& leg) {
     switch (legState_) {
         case LegState::driving: {
             float target = cmd.targetSpeed;
-            sampleAhead(leg.path, ahead_);
+            // A bus that has not moved along its leg sees the same stretch ahead.
+            if (&leg != aheadOf_ || leg.path.progress() != aheadFrom_) {
+                sampleAhead(leg.path, ahead_);
+                aheadOf_ = &leg;
+                aheadFrom_ = leg.path.progress();
+            }
             target = std::min(target, traffic_.limit(leg.path, ahead_, body, now));
             target = std::min(target,
                               lights_.limit(leg.path, ahead_, body.position(), speed, now, traffic_.holdNose()));

@@ -39,20 +39,25 @@ void LightLook::prepare(Scene& scene, const BusShape& shape, float since) {
     shape_ = shape;
     since_ = since;
     for (Component* c : scene.components())
-        if (auto* group = dynamic_cast<TrafficLightController*>(c)) {
-            for (const Ref<GameObject>& box : group->kirmizibox) redBoxes_.push_back({group, box});
-            if (!group->kirmizibox.empty()) groups_.push_back(group);
+        if (auto* group = dynamic_cast<TrafficLightController*>(c); group && !group->kirmizibox.empty()) {
+            for (const Ref<GameObject>& box : group->kirmizibox) redBoxes_.push_back({group, box, groups_.size()});
+            groups_.push_back(group);
         }
+    lights_.assign(groups_.size(), std::nullopt);
 }
 
 void LightLook::watch(float now) {
-    for (const Ref<TrafficLightController>& ref : groups_) {
-        const TrafficLightController* group = ref.get();
+    for (size_t slot = 0; slot < groups_.size(); ++slot) {
+        const TrafficLightController* group = groups_[slot].get();
         if (!group) continue;
         const Phase phase = group->kirmizi ? Phase::red : group->sari ? Phase::yellow : Phase::green;
-        auto [it, fresh] = lights_.try_emplace(group, Watch{phase, phase, since_});
-        Watch& w = it->second;
-        if (fresh || w.phase == phase) continue;
+        std::optional<Watch>& watched = lights_[slot];
+        if (!watched) {
+            watched = Watch{phase, phase, since_};
+            continue;
+        }
+        Watch& w = *watched;
+        if (w.phase == phase) continue;
         if (w.phase != Phase::yellow) w.lastSolid = w.phase;
         w.phase = phase;
         w.since = now;
@@ -60,11 +65,10 @@ void LightLook::watch(float now) {
 }
 
 // Game seconds until the group's boxes go live (0 when they are).
-float LightLook::secondsUntilRed(const TrafficLightController& group, float now) const {
+float LightLook::secondsUntilRed(const TrafficLightController& group, size_t slot, float now) const {
     using L = TrafficLightController;
-    const auto it = lights_.find(&group);
-    if (it == lights_.end() || group.kirmizi) return 0;
-    const Watch& w = it->second;
+    if (!lights_[slot] || group.kirmizi) return 0;
+    const Watch& w = *lights_[slot];
     const float inPhase = now - w.since;
     if (w.phase == Phase::green) return L::kGreenSeconds + L::kYellowSeconds - inPhase;
     if (w.lastSolid == Phase::green) return L::kYellowSeconds - inPhase;
@@ -97,7 +101,7 @@ float LightLook::limit(const PathFollower& path, const std::vector<PathSample>& 
         if (!box->activeSelf()) {
             // Through before it goes live, gaining speed gently, with a second to spare.
             const float clearMetres = along - path.progress() + shape_.tailBehind + reach;
-            if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group, now) - kLightSpare) continue;
+            if (secondsToCover(clearMetres, speed) < secondsUntilRed(*group, red.slot, now) - kLightSpare) continue;
             // Too late to stop short of the box even on a hard brake: go on through it.
             if (gap + room < stoppingDistance(speed, kFirmBrake)) continue;
         }

@@ -4,7 +4,7 @@
 // before the bus could be through it.
 #pragma once
 
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "app/autopilot_geometry.h"
@@ -43,16 +43,17 @@ private:
     struct RedBox {
         Ref<TrafficLightController> group;
         Ref<GameObject> box;
+        size_t slot;  // the group's place in groups_
     };
 
-    float secondsUntilRed(const TrafficLightController& group, float now) const;
+    float secondsUntilRed(const TrafficLightController& group, size_t slot, float now) const;
 
     bool reckless_;
     BusShape shape_;
     float since_ = 0;
     std::vector<RedBox> redBoxes_;  // every light group's red-light boxes
     RefList<TrafficLightController> groups_;  // every light group once, as they come in redBoxes_
-    std::unordered_map<const TrafficLightController*, Watch> lights_;
+    std::vector<std::optional<Watch>> lights_;  // by the group's place in groups_; none before its first look
 };
 
 }  // namespace cb

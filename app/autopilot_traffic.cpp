@@ -60,13 +60,24 @@ constexpr float kBoundsSlack = 0.01f;      // metres of rounding allowed for in 
 constexpr float kWayRounding = 0.05f;      // metres of rounding allowed for in a car's way summed step by step
 constexpr size_t kRunLength = 4;           // samples of the path ahead under one set of bounds
 
-// Distance (metres, ground plane) from a point to a car's body, taken as the
-// segment through its length along `axis` (from groundAxis): a car standing
+// A car's clearance from our lane, with its square as the per-sample test needs it.
+struct Clearance {
+    explicit Clearance(float m) : metres(m), squareBelow(cb::squareBelow(m)) {}
+    float metres;
+    float squareBelow;
+};
+
+const Clearance kStanding(kStandingClearance), kMoving(kMovingClearance), kOncoming(kOncomingClearance);
+
+// Whether a point is nearer than `clearance` (ground plane) to a car's body, taken
+// as the segment through its length along `axis` (from groundAxis): a car standing
 // across a lane reaches into it.
-float distanceToCar(Vec3 point, Vec3 carPos, Vec3 axis) {
+bool nearCar(Vec3 point, Vec3 carPos, Vec3 axis, const Clearance& clearance) {
     const float t = std::clamp(glm::dot(Vec3(point.x - carPos.x, 0, point.z - carPos.z), axis), -kCarHalfLength,
                                kCarHalfLength);
-    return groundDistance(point, carPos + axis * t);
+    const Vec3 nearest = carPos + axis * t;
+    const float dx = point.x - nearest.x, dz = point.z - nearest.z;
+    return dx * dx + dz * dz < clearance.squareBelow;
 }
 
 // Where a car will be every `stepMetres` from where it is, and which way it will
@@ -241,17 +252,18 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         const float within = reach + kBoundsSlack;
         return bounds.squaredDistanceTo(p) > within * within;
     };
-    // First point of our path ahead within `clearance` of the car's body, or -1.
-    auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, float clearance) {
-        const float reach = clearance + kCarHalfLength;
+    // First point of our path ahead, from `from` metres along, within `clearance`
+    // of the car's body, or -1.
+    auto onPath = [&](Vec3 carPos, Vec3 carForward, float from, const Clearance& clearance) {
+        const float reach = clearance.metres + kCarHalfLength;
         if (outOfReach(looked, carPos, reach)) return -1.0f;
         std::optional<Vec3> axis;  // only once a run is near enough
         for (size_t run = 0; run < runs_.size(); ++run) {
-            if (outOfReach(runs_[run], carPos, reach)) continue;
+            const size_t end = std::min(lookedCount, (run + 1) * kRunLength);
+            if (ahead[end - 1].along < from || outOfReach(runs_[run], carPos, reach)) continue;
             if (!axis) axis = groundAxis(carForward);
-            for (size_t i = run * kRunLength; i < std::min(lookedCount, (run + 1) * kRunLength); ++i)
-                if (ahead[i].along >= from && distanceToCar(ahead[i].point, carPos, *axis) < clearance)
-                    return ahead[i].along;
+            for (size_t i = run * kRunLength; i < end; ++i)
+                if (ahead[i].along >= from && nearCar(ahead[i].point, carPos, *axis, clearance)) return ahead[i].along;
         }
         return -1.0f;
     };
@@ -286,7 +298,7 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
             // A crashed car is gone within seconds: wait for it rather than push.
             const bool waitable = car->kazali;
             if (inFront < shape_.halfLength - kStandingFromNose || (!waitable && ignoreStandingUntil_ > now)) continue;
-            if (const float s = onPath(p, g.forward(), path.progress(), kStandingClearance); s >= 0) {
+            if (const float s = onPath(p, g.forward(), path.progress(), kStanding); s >= 0) {
                 brakeFor(s, g.forward());
                 if (!waitable && !blockedBy_) blockedBy_ = car;
                 blockedByStanding = blockedByStanding || !waitable;
@@ -317,10 +329,10 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
             // Nothing within the wider clearance is nothing within the narrower one:
             // whether the car is oncoming matters only once a place is that near.
             const float from = path.progress() + shape_.noseAhead - kPredictFromNose;
-            float s = onPath(future, way.facing(), from, kMovingClearance);
+            float s = onPath(future, way.facing(), from, kMoving);
             if (s < 0) continue;
             if (!oncoming) oncoming = oncomingBeside(p, heading);
-            if (*oncoming) s = onPath(future, way.facing(), from, kOncomingClearance);
+            if (*oncoming) s = onPath(future, way.facing(), from, kOncoming);
             if (s >= 0) {
                 brakeFor(s, way.facing());
                 heldByMoving = true;

@@ -27,18 +27,21 @@ void Component::setEnabled(bool enabled) {
 
 CallResult Component::call(std::string_view operation, std::span<const Value> args) {
     const OperationTable::Entry* entry = operations().find(operation);
-    if (!entry) return CallResult::unknownOperation;
-    if (!owner_) return entry->invoke(*this, args) ? CallResult::ok : CallResult::badArguments;
+    return entry ? callEntry(*entry, args) : CallResult::unknownOperation;
+}
+
+CallResult Component::callEntry(const OperationTable::Entry& entry, std::span<const Value> args) {
+    if (!owner_) return entry.invoke(*this, args) ? CallResult::ok : CallResult::badArguments;
     Engine& e = engine();
     e.enterOperation();
-    const bool fitted = entry->invoke(*this, args);
+    const bool fitted = entry.invoke(*this, args);
     e.leaveOperation();  // may replace the scene, this component with it
     return fitted ? CallResult::ok : CallResult::badArguments;
 }
 
 void Component::invoke(std::string_view operation, float seconds) {
     Engine& e = engine();
-    e.delayed().schedule(*this, std::string(operation), e.clock().after(seconds));
+    e.delayed().schedule(*this, operation, e.clock().after(seconds));
 }
 
 std::string Component::displayName() const { return owner_ ? owner_->name() : std::string(); }

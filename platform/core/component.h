@@ -79,6 +79,10 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class DelayedCalls;
+
+    // Runs an operation of this component's type, looked up before.
+    CallResult callEntry(const OperationTable::Entry& entry, std::span<const Value> args);
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

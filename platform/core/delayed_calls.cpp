@@ -22,11 +22,11 @@ void DelayedCalls::push(Call call, double dueTime) {
     std::push_heap(heap_.begin(), heap_.end(), std::greater<Key>());
 }
 
-void DelayedCalls::schedule(Component& target, std::string operation, double dueTime) {
-    push({target.id(), std::move(operation), false}, dueTime);
+void DelayedCalls::schedule(Component& target, std::string_view operation, double dueTime) {
+    if (const OperationTable::Entry* entry = target.operations().find(operation)) push({target.id(), entry}, dueTime);
 }
 
-void DelayedCalls::scheduleDestroy(GameObject& target, double dueTime) { push({target.id(), {}, true}, dueTime); }
+void DelayedCalls::scheduleDestroy(GameObject& target, double dueTime) { push({target.id(), nullptr}, dueTime); }
 
 void DelayedCalls::runDue(double now) {
     const uint64_t limit = nextSequence_;
@@ -34,17 +34,17 @@ void DelayedCalls::runDue(double now) {
         std::pop_heap(heap_.begin(), heap_.end(), std::greater<Key>());
         const uint32_t slot = heap_.back().slot;
         heap_.pop_back();
-        Call call = std::move(calls_[slot]);
+        const Call call = calls_[slot];
         freeSlots_.push_back(slot);
         Object* target = Object::find(call.target);
         if (!target) continue;  // destroyed since it was scheduled
         // The call's kind says which kind of object it was scheduled on, and a reused
         // slot has a new generation and is never found here: no cast needs checking.
-        if (call.destroy) {
+        if (!call.operation) {
             auto& g = static_cast<GameObject&>(*target);
             g.scene().destroy(g);
         } else {
-            static_cast<Component&>(*target).call(call.operation);
+            static_cast<Component&>(*target).callEntry(*call.operation, {});
         }
     }
 }
@@ -58,7 +58,7 @@ void DelayedCalls::clear() {
 bool DelayedCalls::isScheduled(const Component& target, std::string_view operation) const {
     for (const Key& k : heap_) {
         const Call& c = calls_[k.slot];
-        if (c.target == target.id() && !c.destroy && c.operation == operation) return true;
+        if (c.target == target.id() && c.operation && c.operation->name == operation) return true;
     }
     return false;
 }

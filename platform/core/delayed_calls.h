@@ -1,13 +1,15 @@
 // Delayed calls by name: run a component's operation (or destroy an object) once,
 // after some seconds of game time. Calls run in due-time order, ties in the order
-// they were scheduled; a call whose target is gone is dropped.
+// they were scheduled; a call whose target is gone is dropped, and so is a name the
+// target's type has no operation for.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/operations.h"
 
 namespace cb {
 
@@ -16,7 +18,7 @@ class GameObject;
 
 class DelayedCalls {
 public:
-    void schedule(Component& target, std::string operation, double dueTime);
+    void schedule(Component& target, std::string_view operation, double dueTime);
     void scheduleDestroy(GameObject& target, double dueTime);
     // Runs every call due at `now` that was scheduled before this run began; calls
     // scheduled while it runs wait for the next frame.
@@ -28,7 +30,8 @@ public:
 
 private:
     // The heap orders small keys; what a call does waits in `calls_`, so a burst of
-    // thousands of calls moves 24-byte keys around, not strings.
+    // thousands of calls moves 24-byte keys around. The operation is looked up when
+    // the call is scheduled: spawners reschedule themselves every second, each.
     struct Key {
         double due;  // game time, seconds
         uint32_t slot;
@@ -37,8 +40,7 @@ private:
     };
     struct Call {
         ObjectId target;
-        std::string operation;
-        bool destroy = false;  // destroys the target object instead of calling it
+        const OperationTable::Entry* operation = nullptr;  // null: destroys the target object instead
     };
     void push(Call call, double dueTime);
 

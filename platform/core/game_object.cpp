@@ -132,12 +132,7 @@ const Mat4& GameObject::worldMatrix() const {
     return world_;
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    return Vec3(worldMatrix()[3]);
-}
-
-Quat GameObject::rotation() const {
+Quat GameObject::rotationThroughParents() const {
     Quat q = localRotation_;
     for (GameObject* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
     return q;

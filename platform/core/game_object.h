@@ -65,8 +65,10 @@ public:
     void setLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(fromEuler(degrees)); }
-    Vec3 position() const;
-    Quat rotation() const;
+    // Inline: a top-level object (every traffic car, the bus) is read many times a
+    // step and its world pose is its local one.
+    Vec3 position() const { return parent_ ? Vec3(worldMatrix()[3]) : localPosition_; }
+    Quat rotation() const { return parent_ ? rotationThroughParents() : localRotation_; }
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     void setPositionAndRotation(Vec3 position, Quat rotation);
@@ -138,6 +140,7 @@ private:
     void attach(std::unique_ptr<Component> component);
     static bool isDead(const Component& c);
     void markWorldDirty();
+    Quat rotationThroughParents() const;
     void refreshActiveInHierarchy(std::vector<GameObject*>& changed);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -1,6 +1,7 @@
 #include "platform/core/math.h"
 
 #include <cmath>
+#include <limits>
 
 namespace cb {
 
@@ -40,6 +41,14 @@ Vec3 toEuler(Quat q) {
         z = 0;
     }
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+}
+
+float squareBelow(float root) {
+    // The rounded root never goes down as its argument grows: step to the edge.
+    float square = root * root;
+    while (square > 0 && std::sqrt(square) >= root) square = std::nextafter(square, 0.0f);
+    while (std::sqrt(square) < root) square = std::nextafter(square, std::numeric_limits<float>::max());
+    return square;
 }
 
 Quat lookRotation(Vec3 forward, Vec3 up) {

@@ -37,6 +37,18 @@ inline Vec3 upOf(Quat q) { return q * Vec3(0, 1, 0); }
 // the city's kerbs and every autopilot trip are made with the division.
 inline float headingOf(Vec3 direction) { return std::atan2(direction.x, direction.z) / glm::radians(1.0f); }
 
+// The smallest square whose root is not below `root` (>= 0): a squared length
+// below it is exactly a length below `root`, as the rounded square root would say,
+// so hot loops can compare squares without taking roots or changing any answer.
+float squareBelow(float root);
+
+// Whether the rounded root of `square` is not below `length` for certain: a running
+// minimum skips taking the root of what cannot be nearer. The margin is far wider
+// than any rounding, and doubles keep tiny lengths' squares exact.
+inline bool clearlyFarther(float square, float length) {
+    return double(square) > double(length) * double(length) * 1.0001;
+}
+
 // Metres between two points seen from above (heights ignored). City coordinates
 // are a few kilometres, so no overflow guard (std::hypot, which is slow) is needed.
 inline float groundDistance(Vec3 a, Vec3 b) {

@@ -8,6 +8,7 @@ ObjectId Object::Table::add(Object* object) {
         index = freeSlots.back();
         freeSlots.pop_back();
     } else {
+        if (slots.empty()) slots.push_back(Slot{});  // the slot no id points at
         index = static_cast<uint32_t>(slots.size());
         slots.push_back(Slot{});
     }
@@ -22,9 +23,9 @@ void Object::Table::remove(ObjectId id) {
     freeSlots.push_back(id.index);
 }
 
-Object::Object() : id_(table().add(this)) {}
-Object::Object(const Object&) : id_(table().add(this)) {}
+Object::Object() : id_(table_.add(this)) {}
+Object::Object(const Object&) : id_(table_.add(this)) {}
 Object& Object::operator=(const Object&) { return *this; }
-Object::~Object() { table().remove(id_); }
+Object::~Object() { table_.remove(id_); }
 
 }  // namespace cb

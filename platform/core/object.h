@@ -37,7 +37,7 @@ public:
     // The live object with this id, or null when it has been destroyed. Every
     // Ref read comes here, many thousand times a frame: it stays inline.
     static Object* find(ObjectId id) {
-        const std::vector<Slot>& slots = table().slots;
+        const std::vector<Slot>& slots = table_.slots;
         if (id.index == 0 || id.index >= slots.size()) return nullptr;
         const Slot& slot = slots[id.index];
         return slot.generation == id.generation ? slot.object : nullptr;
@@ -48,20 +48,20 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    // One table per process; the game has one main thread, so no locking.
+    // One table per process; the game has one main thread, so no locking. It is
+    // made before any other static, so finding an object checks no first-use guard.
     struct Table {
-        std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so a zero id never resolves
+        std::vector<Slot> slots;  // slot 0 stays empty so a zero id never resolves
         std::vector<uint32_t> freeSlots;
         ObjectId add(Object* object);
         void remove(ObjectId id);
     };
-    static Table& table() {
-        static Table instance;
-        return instance;
-    }
+    static Table table_;
 
     ObjectId id_;
 };
+
+inline constinit Object::Table Object::table_{};
 
 template <class T>
 class Ref {

@@ -3,6 +3,8 @@
 // axes, sibling order and the active flag in the hierarchy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "test_support.h"
 
 namespace cb::test {
@@ -12,6 +14,29 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// Comparing squares against squareBelow must give the very answer comparing
+// rounded roots gives, at the edge too, and clearlyFarther may only skip roots that
+// are not nearer, tiny ones included, or a quick test would change a decision.
+TEST(Transform, SquaredComparisonsAgreeWithTheRoundedRoot) {
+    for (float length : {0.0f, 1e-22f, 1e-6f, 0.01f, 3.0f, 59.99f, 1e9f}) {
+        float q = length * length;
+        for (int i = 0; i < 64; ++i) q = std::nextafter(q, 0.0f);
+        for (int i = 0; i < 4096; ++i, q = std::nextafter(q, 1e30f))
+            if (clearlyFarther(q, length)) {
+                ASSERT_GE(std::sqrt(q), length) << "length " << length << ", square " << q;
+            }
+        EXPECT_TRUE(clearlyFarther(length * length * 1.01f + 1e-30f, length)) << length;
+    }
+    for (float root : {0.0f, 1e-3f, 0.8f, 2.3f, 2.6f, 3.0f, 7.0f, 41.3f, 1000.0f}) {
+        const float edge = squareBelow(root);
+        EXPECT_GE(std::sqrt(edge), root) << root;
+        float q = edge;
+        for (int i = 0; i < 64; ++i) q = std::nextafter(q, 0.0f);
+        for (int i = 0; i < 128; ++i, q = std::nextafter(q, 1e30f))
+            ASSERT_EQ(q < edge, std::sqrt(q) < root) << "root " << root << ", square " << q;
+    }
 }
 
 TEST(Transform, EulerConventionAndRoundTrip) {
