@@ -267,11 +267,12 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         }
         return -1.0f;
     };
-    // Metres from a point to the nearest run's bounds.
-    auto nearestRun = [&](Vec3 p) {
-        float nearest = kNoLimit * kNoLimit;
-        for (const GroundBounds& run : runs_) nearest = std::min(nearest, run.squaredDistanceTo(p));
-        return std::sqrt(nearest);
+    // Whether some run's bounds lie within `reach` metres of a point: the first
+    // one near enough answers, the rest need not be measured.
+    auto runWithin = [&](Vec3 p, float reach) {
+        for (const GroundBounds& run : runs_)
+            if (std::sqrt(run.squaredDistanceTo(p)) <= reach) return true;
+        return false;
     };
     const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
@@ -317,7 +318,7 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
         const float wayReach = kMovingClearance + kCarHalfLength;
         if (outOfReach(looked, p, wayReach + float(steps) * stepMetres)) continue;
         // The same, run by run: a bend's bounds hold much road the look never goes along.
-        if (nearestRun(p) > wayReach + float(steps) * stepMetres + kWayRounding + kBoundsSlack) continue;
+        if (!runWithin(p, wayReach + float(steps) * stepMetres + kWayRounding + kBoundsSlack)) continue;
         std::optional<bool> oncoming;  // asked only once a place comes near our path
         CarWay way(*car, stepMetres);
         for (int step = 0; step <= steps; ++step) {
