@@ -5,8 +5,14 @@ namespace cb {
 void CabGauge::inspect(Inspector& in) { in("hudNeedle", hudNeedle); }
 
 void CabGauge::lateUpdate() {
-    if (GameObject* source = hudNeedle.get())
-        gameObject().setLocalEulerAngles(Vec3(0, 0, source->localEulerAngles().z));
+    const GameObject* source = hudNeedle.get();
+    if (!source) return;
+    if (source != read_ || source->transformVersion() != readVersion_) {
+        read_ = source;
+        readVersion_ = source->transformVersion();
+        readDegrees_ = source->localEulerAngles().z;
+    }
+    turn_.turn(gameObject(), readDegrees_);
 }
 
 }  // namespace cb

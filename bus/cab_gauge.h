@@ -4,6 +4,7 @@
 // face as the driver sees it, so the angle is copied as it is.
 #pragma once
 
+#include "bus/needle_turn.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -16,6 +17,14 @@ public:
 
     void inspect(Inspector& in) override;
     void lateUpdate() override;
+
+private:
+    // The HUD needle's angle is read back only when that needle moved: turning
+    // a rotation back into angles costs as much as building one.
+    const GameObject* read_ = nullptr;
+    uint32_t readVersion_ = 0;
+    float readDegrees_ = 0;
+    NeedleTurn turn_;
 };
 
 }  // namespace cb

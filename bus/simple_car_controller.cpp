@@ -256,8 +256,8 @@ void SimpleCarController::vitesdegis() {
 }
 
 void SimpleCarController::lateUpdate() {
-    if (ibre) ibre->setLocalEulerAngles(Vec3(0, 0, speedNeedleAngle(speed())));
-    if (ibre2) ibre2->setLocalEulerAngles(Vec3(0, 0, secondNeedleAngle(speed())));
+    if (ibre) speedNeedle_.turn(*ibre, speedNeedleAngle(speed()));
+    if (ibre2) secondNeedle_.turn(*ibre2, secondNeedleAngle(speed()));
     hiz = kReadoutPerMetrePerSecond * speed();
     PlayerAudio* audio = ses.get();
     if (audio && audio->m_busSound) audio->m_busSound->pitch = hiz / 100 + 0.5f;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/needle_turn.h"
 #include "platform/core/component.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -189,6 +190,8 @@ private:
     void countPenalty(TripCounter counter, float amount, int entry);
     void seat(const Ref<GameObject>& figure);
     void alight(int count);
+
+    NeedleTurn speedNeedle_, secondNeedle_;  // ibre and ibre2
 };
 
 }  // namespace cb

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "bus/cab_gauge.h"
 #include "bus_fixture.h"
 
 namespace cb {
@@ -110,6 +111,30 @@ TEST_F(TestGround, InstrumentsFollowTheSpeed) {
         EXPECT_NEAR(wrapped(bus->ibre->localEulerAngles().z), wrapped(-4.2f * c.speed - 60), 1e-2f);
         EXPECT_NEAR(wrapped(bus->ibre2->localEulerAngles().z), wrapped(-4.5f * c.speed), 1e-2f);
     }
+}
+
+// The needles are set only when their reading changes: one turned by anything
+// else meanwhile must still be turned back to the reading, the cab's copy too.
+TEST_F(TestGround, NeedlesReadTheSpeedAgainAfterSomethingElseTurnedThem) {
+    load();
+    CabGauge& cab = scene().createObject("CabNeedle").addComponent<CabGauge>();
+    cab.hudNeedle = bus->ibre;
+    auto cabReads = [&](float speed) {
+        bus->lateUpdate();
+        cab.lateUpdate();
+        EXPECT_NEAR(wrapped(bus->ibre->localEulerAngles().z), wrapped(-4.2f * speed - 60), 1e-2f) << speed;
+        EXPECT_NEAR(wrapped(bus->ibre2->localEulerAngles().z), wrapped(-4.5f * speed), 1e-2f) << speed;
+        EXPECT_NEAR(wrapped(cab.gameObject().localEulerAngles().z), wrapped(-4.2f * speed - 60), 1e-2f) << speed;
+    };
+    setSpeed(10);
+    cabReads(10);
+    for (GameObject* needle : {bus->ibre.get(), bus->ibre2.get(), &cab.gameObject()}) {
+        needle->setLocalEulerAngles(Vec3(0, 0, 45));
+        cabReads(10);
+    }
+    setSpeed(0);
+    cabReads(0);
+    cabReads(0);
 }
 
 TEST_F(TestGround, SteeringAxisTurnsTheSteeringAxleAndTheCabWheel) {
