@@ -47,20 +47,6 @@ float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, 
     return along;
 }
 
-void GroundBounds::add(Vec3 p) {
-    x0 = std::min(x0, p.x);
-    z0 = std::min(z0, p.z);
-    x1 = std::max(x1, p.x);
-    z1 = std::max(z1, p.z);
-}
-
-float GroundBounds::squaredDistanceTo(Vec3 p) const {
-    if (x0 > x1) return kNoLimit * kNoLimit;
-    const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
-    const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
-    return dx * dx + dz * dz;
-}
-
 Vec3 groundAxis(Vec3 forward) { return glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 0, 1e-6f)); }
 
 Footprint footprintOf(const GameObject& g, float halfLength, float halfWidth) {

@@ -3,6 +3,7 @@
 // outlines on the ground (metres; heights ignored).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,11 +49,23 @@ float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, 
 // it than its reach cannot come near any of them, whatever the exact test says.
 struct GroundBounds {
     float x0 = kNoLimit, z0 = kNoLimit, x1 = -kNoLimit, z1 = -kNoLimit;  // empty
-    void add(Vec3 p);
+    // Both are inline: the traffic look calls them for every sample ahead and
+    // every car near the bus, each frame.
+    void add(Vec3 p) {
+        x0 = std::min(x0, p.x);
+        z0 = std::min(z0, p.z);
+        x1 = std::max(x1, p.x);
+        z1 = std::max(z1, p.z);
+    }
     // Metres from the point to the rectangle on the ground (0 inside, kNoLimit when empty).
     float distanceTo(Vec3 p) const { return std::sqrt(squaredDistanceTo(p)); }
     // Its square: the quick rejects compare it against squared reaches.
-    float squaredDistanceTo(Vec3 p) const;
+    float squaredDistanceTo(Vec3 p) const {
+        if (x0 > x1) return kNoLimit * kNoLimit;
+        const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
+        const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
+        return dx * dx + dz * dz;
+    }
 };
 
 // A body's forward axis on the ground, unit length.
