@@ -498,7 +498,9 @@ void BulletWorld::step(float dt) {
     bodiesFiled_ = false;
     world_->stepSimulation(dt, 0, dt);
     for (auto& b : bodies_) writeBack(*b, dt);
-    fileBodies();
+    // The first wheel ray filed the bodies after Bullet last refitted their boxes;
+    // nothing refits them again within the step.
+    if (!bodiesFiled_) fileBodies();
     reportContacts();
 }
 
