@@ -63,8 +63,9 @@ bool BulletWorld::parkTrigger(Collider& c) {
     std::unique_ptr<Standalone> s = unlistStandalone(c);
     rayGrid_.remove(s->raySlot);
     broadphase_->switchOff(s->object->getBroadphaseHandle(), dispatcher_.get());
-    // Out of the ray grid already, it needs no sync before the next ray cast.
     parked_[&c] = {std::move(s), applied};
+    // Ray casts sync first, as after any removal.
+    structureChanged_ = true;
     return true;
 }
 
