@@ -154,7 +154,7 @@ void BulletWorld::remove(Collider& collider) {
     const btCollisionObject* object = nullptr;
     if (auto s = standaloneIndex_.find(&collider); s != standaloneIndex_.end()) object = s->second->object.get();
     forgetContactsOf(&collider, object);
-    if (!parkTrigger(collider)) retireStandalone(collider);
+    retireStandalone(collider);
 }
 
 void BulletWorld::add(Rigidbody& rb) {

@@ -153,8 +153,6 @@ private:
     std::unique_ptr<Standalone> unlistStandalone(Collider& c);
     void destroyStandalone(Standalone& s);
     void retireStandalone(Collider& c);
-    bool parkTrigger(Collider& c);
-    bool unparkTrigger(BoxCollider& box);
     void destroyRetired();
     void followStandalone(Standalone& s);
     void refreshStandalone(Standalone& s);
@@ -251,13 +249,6 @@ private:
         std::unique_ptr<Body> body;
     };
     std::vector<Retired> retired_;
-    // Static triggers switched off, their Bullet objects kept out of the pair search
-    // until switched on again: red-light boxes come and go all day.
-    struct Parked {
-        std::unique_ptr<Standalone> standalone;
-        Applied applied;
-    };
-    std::unordered_map<const Collider*, Parked> parked_;
     std::vector<Standalone*> riders_;  // standalone triggers that ride on a body
     size_t staticCursor_ = 0;
     std::vector<Standalone*> due_;  // this step's standalones to refresh (kept to save allocations)

@@ -12,15 +12,12 @@ namespace cb {
 namespace {
 
 constexpr size_t kStaticSlice = 16;  // static colliders whose fields are re-checked per step
-// Switched-off triggers kept at most: a scene switched off wholesale lets the rest go.
-constexpr size_t kMaxParked = 256;
 
 }  // namespace
 
 void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     auto* box = dynamic_cast<BoxCollider*>(&c);
     if (!box) return;
-    if (!owner && unparkTrigger(*box)) return;
     auto s = std::make_unique<Standalone>();
     s->proxy.kind = Proxy::Kind::Standalone;
     s->proxy.collider = &c;
@@ -51,50 +48,6 @@ void BulletWorld::makeStandalone(Collider& c, Body* owner) {
     standaloneIndex_[&c] = s.get();
     if (owner) riders_.push_back(s.get());
     standalones_.push_back(std::move(s));
-}
-
-// A static trigger switched off leaves the pair search and the ray grid but keeps
-// its Bullet object, for when it is switched on again.
-bool BulletWorld::parkTrigger(Collider& c) {
-    auto it = standaloneIndex_.find(&c);
-    if (it == standaloneIndex_.end() || it->second->proxy.body || parked_.size() >= kMaxParked) return false;
-    const Applied applied = applied_[it->second->index];
-    if (!applied.trigger) return false;
-    std::unique_ptr<Standalone> s = unlistStandalone(c);
-    rayGrid_.remove(s->raySlot);
-    broadphase_->switchOff(s->object->getBroadphaseHandle(), dispatcher_.get());
-    parked_[&c] = {std::move(s), applied};
-    // Ray casts sync first, as after any removal.
-    structureChanged_ = true;
-    return true;
-}
-
-// Takes back the Bullet object the collider had when it was switched off. Another
-// collider may have come to the same address since: everything is applied anew
-// from the collider, as for a box that moved or changed size while off.
-bool BulletWorld::unparkTrigger(BoxCollider& box) {
-    auto it = parked_.find(&box);
-    if (it == parked_.end()) return false;
-    std::unique_ptr<Standalone> s = std::move(it->second.standalone);
-    Applied applied = it->second.applied;
-    parked_.erase(it);
-    if (!box.isTrigger) {
-        destroyStandalone(*s);
-        return false;
-    }
-    s->proxy.collider = &box;
-    s->index = standalones_.size();
-    applied.collider = &box;
-    applied_.push_back(applied);
-    // Moved while still out of the pair search, so that its pairs are found once,
-    // where it is now.
-    followStandalone(*s);
-    broadphase_->switchOn(s->object->getBroadphaseHandle(), kGroupTrigger, kMaskTrigger);
-    rayGrid_.place(*s->object, s->raySlot);
-    box.gameObject().addTransformWatch();
-    standaloneIndex_[&box] = s.get();
-    standalones_.push_back(std::move(s));
-    return true;
 }
 
 void BulletWorld::dropStandalone(Collider& c) {

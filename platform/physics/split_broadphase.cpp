@@ -37,17 +37,6 @@ struct OwnRays final : btBroadphaseRayCallback {
     int fixedGroups;
 };
 
-// Pairs a proxy with every leaf its box meets, as a newly created proxy is paired.
-struct PairWithLeaves final : btDbvt::ICollide {
-    PairWithLeaves(btOverlappingPairCache& pairs, btBroadphaseProxy& proxy) : pairs(pairs), proxy(proxy) {}
-    void Process(const btDbvtNode* leaf) override {
-        auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
-        if (other != &proxy) pairs.addOverlappingPair(other, &proxy);
-    }
-    btOverlappingPairCache& pairs;
-    btBroadphaseProxy& proxy;
-};
-
 }  // namespace
 
 SplitBroadphase::SplitBroadphase(int fixedGroups, btScalar prediction)
@@ -107,23 +96,6 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     }
     moving_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
     if (hasTwin(*proxy)) fixed_.setAabb(twins_.at(proxy), aabbMin, aabbMax, dispatcher);
-}
-
-void SplitBroadphase::switchOff(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
-    // The pair cache refuses any pair of a proxy that meets no group.
-    proxy->m_collisionFilterGroup = 0;
-    proxy->m_collisionFilterMask = 0;
-}
-
-void SplitBroadphase::switchOn(btBroadphaseProxy* proxy, int collisionFilterGroup, int collisionFilterMask) {
-    proxy->m_collisionFilterGroup = collisionFilterGroup;
-    proxy->m_collisionFilterMask = collisionFilterMask;
-    // Its box may not have left the fattened one in the tree: the tree would not
-    // look for its pairs again by itself.
-    PairWithLeaves pairing(*pairs_, *proxy);
-    const btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-    for (btDbvt& set : moving_.m_sets) set.collideTV(set.m_root, box, pairing);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

@@ -40,12 +40,6 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
-    // Takes a proxy of the moving tree (one without a twin) out of the pair search,
-    // its pairs gone, and puts it back in with its filter: a box switched off and
-    // on again keeps its place in the tree rather than leaving it and coming back.
-    void switchOff(btBroadphaseProxy* proxy, btDispatcher* dispatcher);
-    void switchOn(btBroadphaseProxy* proxy, int collisionFilterGroup, int collisionFilterMask);
-
     // Frees every proxy and pair at once, for a world that is going away: the
     // objects they stood for must not be used with this broadphase again.
     void dropAll(btDispatcher* dispatcher);
