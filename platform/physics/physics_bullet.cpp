@@ -89,9 +89,9 @@ BulletWorld::BulletWorld(Scene& scene)
     : scene_(scene),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get())),
-      // Moving proxies are fattened by half their size towards where they go, so
+      // Moving proxies are fattened by their own size towards where they go, so
       // a car at town speed refits its box every few steps instead of every step.
-      broadphase_(std::make_unique<SplitBroadphase>(kGroupStatic | kGroupGround, 0.5f)),
+      broadphase_(std::make_unique<SplitBroadphase>(kGroupStatic | kGroupGround, 1.0f)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
@@ -498,7 +498,9 @@ void BulletWorld::step(float dt) {
     bodiesFiled_ = false;
     world_->stepSimulation(dt, 0, dt);
     for (auto& b : bodies_) writeBack(*b, dt);
-    fileBodies();
+    // The first wheel ray filed the bodies after Bullet last refitted their boxes;
+    // nothing refits them again within the step.
+    if (!bodiesFiled_) fileBodies();
     reportContacts();
 }
 

@@ -318,6 +318,46 @@ TEST(PhysicsTriggers, ReenablingATriggerInsideEntersAgain) {
     }
 }
 
+// A trigger switched back on is heard and hit as it is then, whatever happened
+// to it while it was off.
+TEST(PhysicsTriggers, ATriggerSwitchedBackOnIsAsItIsThen) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> whileOff;
+        int homeEnters, awayEnters;  // bodies at its first place and 10 m along
+        const char* seen;            // by a ray from between them towards the far one
+    };
+    const Case cases[] = {
+        {"left alone", [](GameObject&) {}, 2, 0, "Away@45"},
+        {"moved", [](GameObject& g) { g.setPosition(Vec3(0, 2, 10)); }, 1, 1, "Kirmizi@40"},
+        {"grown", [](GameObject& g) { g.getComponent<BoxCollider>()->size = Vec3(2, 2, 22); }, 2, 1, "Away@45"},
+        {"made solid", [](GameObject& g) { g.getComponent<BoxCollider>()->isTrigger = false; }, 1, 0, "Away@45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWithScene w([](Scene& s) {
+            GameObject& box = s.createObject("Kirmizi");
+            addBox(box, Vec3(2), true);
+            box.setPosition(Vec3(0, 2, 0));
+            addCubeBody(s, "Home", Vec3(0, 2, 0)).gameObject().addComponent<ContactLog>();
+            addCubeBody(s, "Away", Vec3(0, 2, 10)).gameObject().addComponent<ContactLog>();
+        });
+        GameObject& box = *w.scene().roots()[0];
+        runSteps(w, 2);
+        box.setActive(false);
+        runSteps(w, 2);
+        c.whileOff(box);
+        box.setActive(true);
+        runSteps(w, 2);
+        const auto logs = w.scene().findAll<ContactLog>();
+        EXPECT_EQ(logs[0]->count("enter:Kirmizi"), c.homeEnters);
+        EXPECT_EQ(logs[1]->count("enter:Kirmizi"), c.awayEnters);
+        RaycastHit hit;
+        ASSERT_TRUE(w.scene().physics().raycast(Vec3(0, 2, 5), Vec3(0, 0, 1), 20, hit));
+        EXPECT_EQ(hit.collider->gameObject().name() + "@" + std::to_string(int(std::lround(hit.distance * 10))), c.seen);
+    }
+}
+
 // Static trigger boxes (no body at all) still meet each other, also when one is
 // moved there by hand.
 TEST(PhysicsTriggers, StaticTriggersMeetEachOther) {
