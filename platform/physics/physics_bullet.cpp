@@ -444,6 +444,9 @@ void BulletWorld::writeBack(Body& b, float dt) {
 void BulletWorld::placePending() {
     std::vector<Collider*> pending;
     pending.swap(pending_);
+    // A scene's build brings its thousands of boxes at once: the index is sized
+    // for them up front rather than rehashed a dozen times on the way.
+    if (pending.size() > standaloneIndex_.size()) standaloneIndex_.reserve(standaloneIndex_.size() + pending.size());
     for (Collider* c : pending) {
         if (!colliders_.count(c) || partIndex_.count(c)) continue;
         if (Body* owner = registeredBody(*c)) {
