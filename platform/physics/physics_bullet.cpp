@@ -181,11 +181,12 @@ void BulletWorld::remove(Rigidbody& rb) {
     Body& b = *found->second;
     // Its colliders leave the body: their contacts end now, and those still
     // registered become static (or plain triggers) at the next sync.
+    for (Collider* part : b.parts)
+        if (part) forgetContactsOf(part, nullptr);
+    // Listed after the exits above, whose hooks may switch riders off.
     std::vector<Collider*> riding;
     for (Standalone* s : riders_)
         if (s->proxy.body == &b) riding.push_back(s->proxy.collider);
-    for (Collider* part : b.parts)
-        if (part) forgetContactsOf(part, nullptr);
     for (Collider* c : riding) forgetContactsOf(c, standaloneIndex_[c]->object.get());
     forgetContactsOf(nullptr, b.body.get());
     bodyIndex_.erase(found);
