@@ -323,8 +323,13 @@ void Scene::flushDestroyed() {
 }
 
 void Scene::destroyAll() {
+    // Taking a city's thousands of boxes out of the physics world one by one
+    // would cost a pause at every trip's end: the world goes whole instead, once
+    // the objects' hooks have heard whatever their switching off tells them.
+    if (physics_) physics_->beginTeardown();
     const std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots) destroyNow(*r);
+    physics_.reset();  // before the objects its Bullet objects stand for
     components_.clear();
     for (auto& list : hookLists_) list.clear();
     typeIndex_.clear();

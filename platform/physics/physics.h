@@ -193,6 +193,11 @@ public:
     virtual void remove(Rigidbody& body) = 0;
     virtual void add(WheelCollider& wheel) = 0;
     virtual void remove(WheelCollider& wheel) = 0;
+
+    // The scene is destroying everything, and the world with it once its objects
+    // are switched off: removals from then on still end contacts (triggers hear
+    // their exits as ever), but leave the Bullet objects to go with the world.
+    virtual void beginTeardown() = 0;
 };
 
 std::unique_ptr<PhysicsWorld> createPhysicsWorld(Scene& scene);

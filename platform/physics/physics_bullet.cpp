@@ -143,8 +143,14 @@ void BulletWorld::add(Collider& collider) {
 }
 
 void BulletWorld::remove(Collider& collider) {
+    // A collider still in pending_ stays there: placing skips what is no longer
+    // registered, and taking each out here would walk the list once per removal.
     if (colliders_.erase(&collider) == 0) return;
-    std::erase(pending_, &collider);
+    if (tearingDown_) {
+        auto s = standaloneIndex_.find(&collider);
+        forgetContactsOf(&collider, s != standaloneIndex_.end() ? s->second->object.get() : nullptr);
+        return;
+    }
     if (auto part = partIndex_.find(&collider); part != partIndex_.end()) {
         Body& b = *part->second;
         std::replace(b.parts.begin(), b.parts.end(), &collider, static_cast<Collider*>(nullptr));
@@ -175,22 +181,25 @@ void BulletWorld::remove(Rigidbody& rb) {
     Body& b = *found->second;
     // Its colliders leave the body: their contacts end now, and those still
     // registered become static (or plain triggers) at the next sync.
-    for (Collider* part : b.parts) {
-        if (!part) continue;
-        forgetContactsOf(part, nullptr);
-        partIndex_.erase(part);
-        pending_.push_back(part);
-    }
+    for (Collider* part : b.parts)
+        if (part) forgetContactsOf(part, nullptr);
+    // Listed after the exits above, whose hooks may switch riders off.
     std::vector<Collider*> riding;
     for (Standalone* s : riders_)
         if (s->proxy.body == &b) riding.push_back(s->proxy.collider);
+    for (Collider* c : riding) forgetContactsOf(c, standaloneIndex_[c]->object.get());
+    forgetContactsOf(nullptr, b.body.get());
+    bodyIndex_.erase(found);
+    if (tearingDown_) return;
+    for (Collider* part : b.parts) {
+        if (!part) continue;
+        partIndex_.erase(part);
+        pending_.push_back(part);
+    }
     for (Collider* c : riding) {
-        forgetContactsOf(c, standaloneIndex_[c]->object.get());
         retireStandalone(*c);
         pending_.push_back(c);
     }
-    forgetContactsOf(nullptr, b.body.get());
-    bodyIndex_.erase(found);
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const std::unique_ptr<Body>& p) { return p.get() == &b; });
     retired_.push_back({nullptr, std::move(*it)});
     bodies_.erase(it);
@@ -204,7 +213,7 @@ void BulletWorld::add(WheelCollider& wheel) {
 }
 
 void BulletWorld::remove(WheelCollider& wheel) {
-    if (wheelColliders_.erase(&wheel) == 0) return;
+    if (wheelColliders_.erase(&wheel) == 0 || tearingDown_) return;
     for (auto& b : bodies_)
         if (std::find(b->wheels.begin(), b->wheels.end(), &wheel) != b->wheels.end()) {
             std::replace(b->wheels.begin(), b->wheels.end(), &wheel, static_cast<WheelCollider*>(nullptr));
@@ -436,8 +445,11 @@ void BulletWorld::writeBack(Body& b, float dt) {
 void BulletWorld::placePending() {
     std::vector<Collider*> pending;
     pending.swap(pending_);
+    // A scene's build brings its thousands of boxes at once: the index is sized
+    // for them up front rather than rehashed a dozen times on the way.
+    if (pending.size() > standaloneIndex_.size()) standaloneIndex_.reserve(standaloneIndex_.size() + pending.size());
     for (Collider* c : pending) {
-        if (partIndex_.count(c)) continue;
+        if (!colliders_.count(c) || partIndex_.count(c)) continue;
         if (Body* owner = registeredBody(*c)) {
             owner->dirty = true;
             pending_.push_back(c);  // claimed by the body's rebuild below

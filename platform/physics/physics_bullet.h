@@ -75,6 +75,7 @@ public:
     void remove(Rigidbody& body) override;
     void add(WheelCollider& wheel) override;
     void remove(WheelCollider& wheel) override;
+    void beginTeardown() override { tearingDown_ = true; }
 
     // The solid objects other than `self` on the segment, each tested as Bullet's
     // own ray test tests it (wheel suspension rays; `nearest` keeps the nearest).
@@ -258,6 +259,7 @@ private:
     // Something was added or removed since the last sync: ray casts sync first so
     // that they see it (otherwise they see the world as of the last step).
     bool structureChanged_ = false;
+    bool tearingDown_ = false;
     // What ray casts can hit: every standalone collider and body, filed again
     // whenever its broadphase box is updated.
     RayGrid rayGrid_;

@@ -64,6 +64,8 @@ SplitBroadphase::~SplitBroadphase() = default;
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                 void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                 btDispatcher* dispatcher) {
+    if ((collisionFilterGroup & fixedGroups_) && fixed_.m_deferedcollide)
+        return waitingProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     if (collisionFilterGroup & fixedGroups_)
         return fixed_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask,
                                   dispatcher);
@@ -75,7 +77,47 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     return proxy;
 }
 
+// A city's boxes arrive by the thousand before the first step, and each would go
+// into the fixed tree's moving set only to be taken out again and put among the
+// resting boxes at that step (settleFixedBoxes). Such a box waits on its stage
+// list, as Bullet would have listed it, outside both sets until then.
+btBroadphaseProxy* SplitBroadphase::waitingProxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr,
+                                                 int collisionFilterGroup, int collisionFilterMask) {
+    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+        btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    proxy->stage = fixed_.m_stageCurrent;
+    proxy->m_uniqueId = ++fixed_.m_gid;
+    proxy->leaf = nullptr;
+    btDbvtProxy*& list = fixed_.m_stageRoots[proxy->stage];
+    proxy->links[1] = list;
+    if (list) list->links[0] = proxy;
+    list = proxy;
+    ++waiting_;
+    return proxy;
+}
+
+// Puts a waiting box in the moving set, where Bullet itself would have it.
+void SplitBroadphase::stopWaiting(btDbvtProxy& proxy) {
+    proxy.leaf = fixed_.m_sets[0].insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &proxy);
+    --waiting_;
+}
+
+void SplitBroadphase::unlinkFromStage(btDbvtProxy& proxy) {
+    btDbvtProxy* next = proxy.links[1];
+    (proxy.links[0] ? proxy.links[0]->links[1] : fixed_.m_stageRoots[proxy.stage]) = next;
+    if (next) next->links[0] = proxy.links[0];
+    proxy.links[0] = proxy.links[1] = nullptr;
+}
+
 void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (auto* waiting = static_cast<btDbvtProxy*>(proxy); isFixed(*proxy) && !waiting->leaf) {
+        unlinkFromStage(*waiting);
+        pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        btAlignedFree(waiting);
+        fixed_.m_needcleanup = true;
+        --waiting_;
+        return;
+    }
     if (isFixed(*proxy)) {
         fixed_.destroyProxy(proxy, dispatcher);
         return;
@@ -91,6 +133,7 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* dispatcher) {
     if (isFixed(*proxy)) {
+        if (auto* waiting = static_cast<btDbvtProxy*>(proxy); !waiting->leaf) stopWaiting(*waiting);
         fixed_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
         return;
     }
@@ -105,12 +148,14 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
 
 void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
+    if (waiting_) settleFixedBoxes();  // a waiting box is in neither tree
     moving_.rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
     OwnRays own(rayCallback, fixedGroups_);
     fixed_.rayTest(rayFrom, rayTo, own, aabbMin, aabbMax);
 }
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    if (waiting_) settleFixedBoxes();
     moving_.aabbTest(aabbMin, aabbMax, callback);
     OwnAabbs own(callback, fixedGroups_);
     fixed_.aabbTest(aabbMin, aabbMax, own);
@@ -150,13 +195,14 @@ void SplitBroadphase::settleFixedBoxes() {
             btDbvtProxy* next = proxy->links[1];
             if (isFixed(*proxy)) {
                 // Off this stage's list, onto the front of the resting one.
-                (proxy->links[0] ? proxy->links[0]->links[1] : list) = next;
-                if (next) next->links[0] = proxy->links[0];
-                proxy->links[0] = nullptr;
+                unlinkFromStage(*proxy);
                 proxy->links[1] = resting;
                 if (resting) resting->links[0] = proxy;
                 resting = proxy;
-                fixed_.m_sets[0].remove(proxy->leaf);
+                if (proxy->leaf)
+                    fixed_.m_sets[0].remove(proxy->leaf);
+                else
+                    --waiting_;
                 proxy->leaf = fixed_.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
                 proxy->stage = btDbvtBroadphase::STAGECOUNT;
             }
@@ -185,6 +231,7 @@ void SplitBroadphase::dropAll(btDispatcher* dispatcher) {
         tree->m_sets[1].clear();
     }
     twins_.clear();
+    waiting_ = 0;
 }
 
 }  // namespace cb

@@ -47,6 +47,10 @@ public:
 private:
     bool isFixed(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterGroup & fixedGroups_) != 0; }
     void settleFixedBoxes();
+    btBroadphaseProxy* waitingProxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr,
+                                    int collisionFilterGroup, int collisionFilterMask);
+    void stopWaiting(btDbvtProxy& proxy);
+    void unlinkFromStage(btDbvtProxy& proxy);
     bool hasTwin(const btBroadphaseProxy& proxy) const { return (proxy.m_collisionFilterMask & fixedGroups_) != 0; }
 
     int fixedGroups_;
@@ -54,6 +58,7 @@ private:
     btDbvtBroadphase moving_;
     btDbvtBroadphase fixed_;
     std::unordered_map<const btBroadphaseProxy*, btBroadphaseProxy*> twins_;  // moving proxy -> its fixed twin
+    size_t waiting_ = 0;  // fixed boxes listed but in neither set of the fixed tree
 };
 
 }  // namespace cb

@@ -484,6 +484,74 @@ TEST(PhysicsCollisions, AStaticBoxSwitchedOnLaterHoldsABodyUp) {
     EXPECT_NEAR(crate.gameObject().position().y, 1.5f, 0.02f);
 }
 
+// Boxes built with the scene and changed before the world's first step count as
+// they stand at that step.
+TEST(PhysicsCollisions, StaticBoxesChangedBeforeTheFirstStepCountAsTheyStand) {
+    struct Case {
+        const char* what;
+        bool builtFirst;  // a ray cast builds the world before the change
+        std::function<void(Scene&, GameObject& kerb)> change;
+        bool kerbAway;  // the kerb starts off to the side rather than under the crate
+        float restsAt;  // the crate's height
+    };
+    const auto under = [](Scene&, GameObject& kerb) { kerb.setPosition(Vec3(0, 0.5f, 0)); };
+    const auto off = [](Scene&, GameObject& kerb) { kerb.setActive(false); };
+    const auto offAndOn = [](Scene&, GameObject& kerb) {
+        kerb.setActive(false);
+        kerb.setActive(true);
+    };
+    const auto destroyed = [](Scene& s, GameObject& kerb) { s.destroy(kerb); };
+    const std::vector<Case> cases = {
+        {"moved under the crate", true, under, true, 1.5f},
+        {"moved, world not yet built", false, under, true, 1.5f},
+        {"switched off", true, off, false, 0.5f},
+        {"switched off, world not yet built", false, off, false, 0.5f},
+        {"off and on again", true, offAndOn, false, 1.5f},
+        {"off and on, world not yet built", false, offAndOn, false, 1.5f},
+        {"destroyed", true, destroyed, false, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineWithScene w([&](Scene& s) {
+            GameObject& kerb = s.createObject("Kerb");
+            kerb.setPosition(c.kerbAway ? Vec3(30, 0.5f, 0) : Vec3(0, 0.5f, 0));
+            addBox(kerb, Vec3(4, 1, 4));
+            for (int i = 0; i < 20; ++i) addBox(s.createObject("Post"), Vec3(0.2f)).gameObject().setPosition(Vec3(float(i), 0, 40));
+            addCubeBody(s, "Crate", Vec3(0, 3, 0), true);
+        });
+        RaycastHit hit;
+        if (c.builtFirst) w.scene().physics().raycast(Vec3(0, 5, 40), Vec3(1, 0, 0), 1, hit);
+        c.change(w.scene(), *w.scene().roots()[0]);
+        runSteps(w, 100);
+        EXPECT_NEAR(w.scene().findFirst<Rigidbody>()->gameObject().position().y, c.restsAt, 0.02f);
+    }
+}
+
+// The scene's end switches every object off in turn, and each side of a trigger
+// contact hears its exit once, whichever goes first.
+TEST(PhysicsTriggers, TheSceneEndGivesEachSideItsExitOnce) {
+    for (const bool gateFirst : {true, false}) {
+        SCOPED_TRACE(gateFirst ? "gate first" : "bus first");
+        std::vector<std::string> record;
+        EngineWithScene w([&](Scene& s) {
+            auto gate = [&] {
+                GameObject& g = s.createObject("Gate");
+                g.setPosition(Vec3(0, 2, 0));
+                addBox(g, Vec3(4), true);
+                addRecorder(g, record, "Gate");
+            };
+            if (gateFirst) gate();
+            addRecorder(addCubeBody(s, "Bus", Vec3(0, 2, 0)).gameObject(), record, "Bus");
+            if (!gateFirst) gate();
+        });
+        runSteps(w, 3);
+        record.clear();
+        w.scene().destroyAll();
+        std::erase_if(record, [](const std::string& r) { return r.find("trigger") == std::string::npos; });
+        EXPECT_EQ(record, (std::vector<std::string>{"Gate.triggerExit:Bus", "Bus.triggerExit:Gate"}));
+    }
+}
+
 TEST(PhysicsRaycast, NearestHitSeesTriggersAndSkipsTheIgnoreLayer) {
     EngineWithScene w([](Scene& s) {
         auto place = [&](const char* name, float z, bool trigger, int layer) {
