@@ -57,6 +57,13 @@ struct GroundBounds {
         x1 = std::max(x1, p.x);
         z1 = std::max(z1, p.z);
     }
+    // The rectangle around both: min and max are exact, so it is the one the points would give.
+    void add(const GroundBounds& b) {
+        x0 = std::min(x0, b.x0);
+        z0 = std::min(z0, b.z0);
+        x1 = std::max(x1, b.x1);
+        z1 = std::max(z1, b.z1);
+    }
     // Metres from the point to the rectangle on the ground (0 inside, kNoLimit when empty).
     float distanceTo(Vec3 p) const { return std::sqrt(squaredDistanceTo(p)); }
     // Its square: the quick rejects compare it against squared reaches.

@@ -237,16 +237,16 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
     // Most cars near the bus are nowhere near the stretch looked along: the
     // bounds of its samples turn them away before the sample by sample test.
     // A car near it is tested run by run of samples, each run turned away by its own bounds.
-    GroundBounds looked, sampled;
+    // The samples ahead come in order along the path: the looked stretch is a prefix.
+    GroundBounds looked;
     size_t lookedCount = 0;
     runs_.clear();
     for (const PathSample& sample : ahead) {
-        sampled.add(sample.point);
-        if (sample.along >= lookEnd) continue;
-        looked.add(sample.point);
+        if (sample.along >= lookEnd) break;
         if (lookedCount++ % kRunLength == 0) runs_.emplace_back();
         runs_.back().add(sample.point);
     }
+    for (const GroundBounds& run : runs_) looked.add(run);
     // Squared: the slack is far wider than the rounding of the squares.
     auto outOfReach = [](const GroundBounds& bounds, Vec3 p, float reach) {
         const float within = reach + kBoundsSlack;
@@ -276,8 +276,14 @@ float TrafficLook::limit(const PathFollower& path, const std::vector<PathSample>
     };
     const Footprint bus = footprintOf(busBody, shape_.halfLength, shape_.halfWidth);
     // A car alongside our path ahead, heading against it: traffic in a lane beside ours.
+    // Few cars come near enough to ask, so the whole path's bounds wait until one does.
+    std::optional<GroundBounds> sampled;
     auto oncomingBeside = [&](Vec3 carPos, Vec3 heading) {
-        if (outOfReach(sampled, carPos, 2 * kLaneWidth)) return false;
+        if (!sampled) {
+            sampled.emplace();
+            for (const PathSample& sample : ahead) sampled->add(sample.point);
+        }
+        if (outOfReach(*sampled, carPos, 2 * kLaneWidth)) return false;
         const float along = alongPath(path, ahead, carPos, 2 * kLaneWidth);
         return along >= 0 && glm::dot(heading, path.directionAt(along)) < -kSameWay;
     };
