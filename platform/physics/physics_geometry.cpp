@@ -125,4 +125,16 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {
     return true;
 }
 
+void resizeBox(btBoxShape& shape, const btVector3& halfExtents) {
+    // A new box starts from the default margin and shrinks it to a tenth of its
+    // smallest half extent where that is less; its dimensions are kept without it.
+    const btScalar margin = shape.getMargin();
+    if (margin != btScalar(CONVEX_DISTANCE_MARGIN) || btScalar(0.1f) * halfExtents[halfExtents.minAxis()] < margin ||
+        shape.getLocalScaling() != btVector3(1, 1, 1)) {
+        shape = btBoxShape(halfExtents);
+        return;
+    }
+    shape.setImplicitShapeDimensions(halfExtents - btVector3(margin, margin, margin));
+}
+
 }  // namespace cb

@@ -5,6 +5,7 @@
 
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_bullet.h"
+#include "platform/physics/physics_geometry.h"
 #include "platform/core/scene.h"
 
 namespace cb {
@@ -114,7 +115,7 @@ void BulletWorld::followStandalone(Standalone& s) {
         // box is resized where it is rather than made anew each time. The sizes
         // last applied are compared, not the shape's own: its margin taken off
         // and added back may round, and a box made from the same sizes is the same.
-        *s.shape = btBoxShape(half);
+        resizeBox(*s.shape, half);
     }
     // Both poses are written in place from one basis built in registers: copying
     // a pose just written would wait on its stores, a car's trigger every step.

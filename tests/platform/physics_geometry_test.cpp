@@ -94,5 +94,26 @@ TEST(PhysicsGeometry, SegmentMeetsBoxGrownByAPad) {
     }
 }
 
+// Resizing in place must leave nothing a fresh box would differ in, whichever
+// way the margin goes: from a box with the default margin to a thin one that
+// shrinks it, and back.
+TEST(PhysicsGeometry, ResizedBoxEqualsAFreshOne) {
+    const btVector3 sizes[] = {{0.9f, 0.75f, 2.2f}, {0.9000001f, 0.75f, 2.2f}, {1e-3f, 0.75f, 2.2f},
+                               {0.4f, 0.4f, 0.4f}, {0.39f, 5, 5}, {3, 0.2f, 3}};
+    for (const btVector3& from : sizes) {
+        for (const btVector3& to : sizes) {
+            btBoxShape resized(from);
+            resizeBox(resized, to);
+            const btBoxShape fresh(to);
+            SCOPED_TRACE(testing::Message() << from.x() << "," << from.y() << " -> " << to.x() << "," << to.y());
+            EXPECT_EQ(resized.getMargin(), fresh.getMargin());
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(resized.getImplicitShapeDimensions()[axis], fresh.getImplicitShapeDimensions()[axis]);
+                EXPECT_EQ(resized.getHalfExtentsWithMargin()[axis], fresh.getHalfExtentsWithMargin()[axis]);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cb
