@@ -137,4 +137,13 @@ void resizeBox(btBoxShape& shape, const btVector3& halfExtents) {
     shape.setImplicitShapeDimensions(halfExtents - btVector3(margin, margin, margin));
 }
 
+bool boxBroadphaseBounds(const btCollisionObject& object, const btBoxShape& shape, btVector3& low, btVector3& high) {
+    btTransformAabb(shape.getHalfExtentsWithoutMargin(), shape.getMargin(), object.getWorldTransform(), low, high);
+    // Bullet grows every box by the distance at which contacts are kept.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    low -= threshold;
+    high += threshold;
+    return object.isStaticObject() || (high - low).length2() < btScalar(1e12);
+}
+
 }  // namespace cb

@@ -130,7 +130,11 @@ void BulletWorld::followStandalone(Standalone& s) {
     applied.size = box.size;
     applied.center = box.center;
     if (s.object->getBroadphaseHandle()) {
-        world_->updateSingleAabb(s.object.get());
+        btVector3 low, high;
+        if (boxBroadphaseBounds(*s.object, *s.shape, low, high))
+            broadphase_->setAabb(s.object->getBroadphaseHandle(), low, high, world_->getDispatcher());
+        else
+            world_->updateSingleAabb(s.object.get());
         rayGrid_.place(*s.object, s.raySlot);
     }
 }
