@@ -125,4 +125,25 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {
     return true;
 }
 
+void resizeBox(btBoxShape& shape, const btVector3& halfExtents) {
+    // A new box starts from the default margin and shrinks it to a tenth of its
+    // smallest half extent where that is less; its dimensions are kept without it.
+    const btScalar margin = shape.getMargin();
+    if (margin != btScalar(CONVEX_DISTANCE_MARGIN) || btScalar(0.1f) * halfExtents[halfExtents.minAxis()] < margin ||
+        shape.getLocalScaling() != btVector3(1, 1, 1)) {
+        shape = btBoxShape(halfExtents);
+        return;
+    }
+    shape.setImplicitShapeDimensions(halfExtents - btVector3(margin, margin, margin));
+}
+
+bool boxBroadphaseBounds(const btCollisionObject& object, const btBoxShape& shape, btVector3& low, btVector3& high) {
+    btTransformAabb(shape.getHalfExtentsWithoutMargin(), shape.getMargin(), object.getWorldTransform(), low, high);
+    // Bullet grows every box by the distance at which contacts are kept.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    low -= threshold;
+    high += threshold;
+    return object.isStaticObject() || (high - low).length2() < btScalar(1e12);
+}
+
 }  // namespace cb

@@ -1,7 +1,7 @@
 // Exact box tests for the Bullet world's hot paths (private to platform/): ray
 // against oriented box, and oriented box against oriented box. Bullet's general
 // narrow phase computes full contact manifolds, which triggers and sensor rays
-// do not need.
+// do not need. Also resizing a box shape in place and its broadphase bounds.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -24,5 +24,15 @@ bool segmentMeetsBox(const OrientedBox& box, const btVector3& from, const btVect
 
 // True when the boxes overlap with some depth (touching faces do not count).
 bool boxesOverlap(const OrientedBox& a, const OrientedBox& b);
+
+// Leaves `shape` exactly as btBoxShape(halfExtents) would be made, cheaply when
+// its margin stays as it is: a car's trigger box is resized whenever its turn
+// rounds its scale.
+void resizeBox(btBoxShape& shape, const btVector3& halfExtents);
+
+// The broadphase bounds Bullet's updateSingleAabb gives an object of this box
+// shape, without its virtual calls. False where Bullet would not take them (a
+// moving object of absurd size), which it handles itself.
+bool boxBroadphaseBounds(const btCollisionObject& object, const btBoxShape& shape, btVector3& low, btVector3& high);
 
 }  // namespace cb

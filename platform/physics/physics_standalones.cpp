@@ -5,6 +5,7 @@
 
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_bullet.h"
+#include "platform/physics/physics_geometry.h"
 #include "platform/core/scene.h"
 
 namespace cb {
@@ -109,17 +110,19 @@ void BulletWorld::followStandalone(Standalone& s) {
     if (!s.shape) {
         s.shape = std::make_unique<btBoxShape>(toBt(frame.halfExtents));
         s.object->setCollisionShape(s.shape.get());
-    } else if (shapeChanged || frame.halfExtents != toVec(s.shape->getHalfExtentsWithMargin())) {
+    } else if (const btVector3 half = toBt(frame.halfExtents); shapeChanged || half != s.proxy.box.halfExtents) {
         // A turning car's scale comes out a rounding apart from step to step: the
-        // box is resized where it is rather than made anew each time.
-        *s.shape = btBoxShape(toBt(frame.halfExtents));
+        // box is resized where it is rather than made anew each time. The sizes
+        // last applied are compared, not the shape's own: its margin taken off
+        // and added back may round, and a box made from the same sizes is the same.
+        resizeBox(*s.shape, half);
     }
-    // Both poses are written in place: copying one just written would wait on its
-    // stores, a car's trigger every step.
-    const btQuaternion rotation = toBt(frame.rotation);
+    // Both poses are written in place from one basis built in registers: copying
+    // a pose just written would wait on its stores, a car's trigger every step.
+    const btMatrix3x3 basis(toBt(frame.rotation));
     const btVector3 position = toBt(frame.position);
     for (btTransform* pose : {&s.object->getWorldTransform(), &s.proxy.box.frame}) {
-        pose->setRotation(rotation);
+        pose->setBasis(basis);
         pose->setOrigin(position);
     }
     s.proxy.box.halfExtents = toBt(frame.halfExtents);
@@ -127,7 +130,11 @@ void BulletWorld::followStandalone(Standalone& s) {
     applied.size = box.size;
     applied.center = box.center;
     if (s.object->getBroadphaseHandle()) {
-        world_->updateSingleAabb(s.object.get());
+        btVector3 low, high;
+        if (boxBroadphaseBounds(*s.object, *s.shape, low, high))
+            broadphase_->setAabb(s.object->getBroadphaseHandle(), low, high, world_->getDispatcher());
+        else
+            world_->updateSingleAabb(s.object.get());
         rayGrid_.place(*s.object, s.raySlot);
     }
 }

@@ -94,5 +94,68 @@ TEST(PhysicsGeometry, SegmentMeetsBoxGrownByAPad) {
     }
 }
 
+// Resizing in place must leave nothing a fresh box would differ in, whichever
+// way the margin goes: from a box with the default margin to a thin one that
+// shrinks it, and back.
+TEST(PhysicsGeometry, ResizedBoxEqualsAFreshOne) {
+    const btVector3 sizes[] = {{0.9f, 0.75f, 2.2f}, {0.9000001f, 0.75f, 2.2f}, {1e-3f, 0.75f, 2.2f},
+                               {0.4f, 0.4f, 0.4f}, {0.39f, 5, 5}, {3, 0.2f, 3}};
+    for (const btVector3& from : sizes) {
+        for (const btVector3& to : sizes) {
+            btBoxShape resized(from);
+            resizeBox(resized, to);
+            const btBoxShape fresh(to);
+            SCOPED_TRACE(testing::Message() << from.x() << "," << from.y() << " -> " << to.x() << "," << to.y());
+            EXPECT_EQ(resized.getMargin(), fresh.getMargin());
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(resized.getImplicitShapeDimensions()[axis], fresh.getImplicitShapeDimensions()[axis]);
+                EXPECT_EQ(resized.getHalfExtentsWithMargin()[axis], fresh.getHalfExtentsWithMargin()[axis]);
+            }
+        }
+    }
+}
+
+TEST(PhysicsGeometry, BoxBoundsMatchBulletsOwn) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    struct Case {
+        btVector3 half;
+        btQuaternion turn;
+        btVector3 at;
+        int flags;
+    };
+    const Case cases[] = {
+        {{0.9f, 0.75f, 2.2f}, btQuaternion(btVector3(0, 1, 0), 0.3f), {120.5f, 0.8f, -33.25f},
+         btCollisionObject::CF_KINEMATIC_OBJECT},
+        {{1e-3f, 2, 3}, btQuaternion(btVector3(1, 1, 0).normalized(), 2.1f), {-7, 3, 1e3f},
+         btCollisionObject::CF_STATIC_OBJECT},
+        {{0.4f, 0.4f, 0.4f}, btQuaternion::getIdentity(), {0, 0, 0}, btCollisionObject::CF_KINEMATIC_OBJECT},
+    };
+    for (const Case& c : cases) {
+        btBoxShape shape(c.half);
+        btCollisionObject object;
+        object.setCollisionShape(&shape);
+        object.setCollisionFlags(c.flags);
+        object.setWorldTransform(btTransform(c.turn, c.at));
+        world.addCollisionObject(&object);
+        world.updateSingleAabb(&object);
+        btVector3 low, high;
+        EXPECT_TRUE(boxBroadphaseBounds(object, shape, low, high));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(low[axis], object.getBroadphaseHandle()->m_aabbMin[axis]) << axis;
+            EXPECT_EQ(high[axis], object.getBroadphaseHandle()->m_aabbMax[axis]) << axis;
+        }
+        world.removeCollisionObject(&object);
+    }
+    btBoxShape huge(btVector3(1e6f, 1, 1));
+    btCollisionObject moving;
+    moving.setCollisionShape(&huge);
+    moving.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    btVector3 low, high;
+    EXPECT_FALSE(boxBroadphaseBounds(moving, huge, low, high));
+}
+
 }  // namespace
 }  // namespace cb
