@@ -36,9 +36,10 @@ void sampleAhead(const PathFollower& path, std::vector<PathSample>& ahead) {
 float alongPath(const PathFollower& path, const std::vector<PathSample>& ahead, Vec3 target, float within) {
     float best = 1e9f, along = -1;
     for (const PathSample& sample : ahead) {
-        const float dx = sample.point.x - target.x, dz = sample.point.z - target.z;
-        if (clearlyFarther(dx * dx + dz * dz, best)) continue;
-        if (const float d = groundDistance(sample.point, target); d < best) best = d, along = sample.along;
+        // The square is groundDistance's own: its root is the distance, to the bit.
+        const float dx = sample.point.x - target.x, dz = sample.point.z - target.z, square = dx * dx + dz * dz;
+        if (clearlyFarther(square, best)) continue;
+        if (const float d = std::sqrt(square); d < best) best = d, along = sample.along;
     }
     if (best > within) return -1;
     size_t next = 0;  // the fine look walks on along the path

@@ -126,8 +126,9 @@ void PathFollower::locate(Vec3 position) {
         const float len2 = glm::dot(ab, ab);
         const float t = len2 > 1e-9f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0;
         const Vec3 off = p - (a + ab * t);
-        if (const float square = glm::dot(off, off); clearlyFarther(square, best)) continue;
-        const float d = glm::length(off);
+        const float square = glm::dot(off, off);  // glm::length's own square
+        if (clearlyFarther(square, best)) continue;
+        const float d = std::sqrt(square);
         if (d < best - kCloserBy) {
             best = d;
             bestSeg = i;
